@@ -1,0 +1,4 @@
+// The window-system API that the programs are written against: one include for all of it.
+#pragma once
+
+#include "platform/core/types.h"

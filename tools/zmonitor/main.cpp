@@ -1,0 +1,7 @@
+// Entry of zmonitor. The program is being built; for now it says so and ends.
+#include <cstdio>
+
+int main() {
+  std::fprintf(stderr, "zmonitor: not built yet in this release.\n");
+  return 0;
+}
