@@ -37,6 +37,7 @@ using LPBYTE = BYTE*;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using LONG_PTR = std::intptr_t;   // GetWindowLong/SetWindowLong values (a procedure address fits)
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
