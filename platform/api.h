@@ -2,3 +2,4 @@
 #pragma once
 
 #include "platform/core/types.h"
+#include "platform/controls/controls.h"

@@ -735,11 +735,11 @@ inline constexpr int SM_CXDOUBLECLK = 36;
 inline constexpr int SM_CYDOUBLECLK = 37;
 
 // Predefined cursors and icons (resource ids)
-inline constexpr LPCSTR IDC_ARROW = reinterpret_cast<LPCSTR>(32512);
-inline constexpr LPCSTR IDC_IBEAM = reinterpret_cast<LPCSTR>(32513);
-inline constexpr LPCSTR IDC_WAIT = reinterpret_cast<LPCSTR>(32514);
-inline constexpr LPCSTR IDI_APPLICATION = reinterpret_cast<LPCSTR>(32512);
-inline constexpr LPCSTR IDI_EXCLAMATION = reinterpret_cast<LPCSTR>(32515);
+inline const LPCSTR IDC_ARROW = reinterpret_cast<LPCSTR>(32512);
+inline const LPCSTR IDC_IBEAM = reinterpret_cast<LPCSTR>(32513);
+inline const LPCSTR IDC_WAIT = reinterpret_cast<LPCSTR>(32514);
+inline const LPCSTR IDI_APPLICATION = reinterpret_cast<LPCSTR>(32512);
+inline const LPCSTR IDI_EXCLAMATION = reinterpret_cast<LPCSTR>(32515);
 
 // Dialog command ids
 inline constexpr int IDOK = 1;
