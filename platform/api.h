@@ -3,3 +3,6 @@
 
 #include "platform/core/types.h"
 #include "platform/controls/controls.h"
+#include "platform/core/clock.h"
+#include "platform/core/window.h"
+#include "platform/core/window_state.h"

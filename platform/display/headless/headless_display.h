@@ -1,0 +1,74 @@
+// The headless screen: a virtual screen of TELVANE_SCREEN pixels ("640x350"; 640x480 when unset)
+// for tests and snapshots. It keeps the backing surface of every top-level window that the core
+// presents, composites the screen in z-order on demand, records the bell and the clipboard, and
+// lets a test inject keyboard and mouse input, which it hands to the core at once.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+
+namespace telvane::display {
+
+class HeadlessDisplay final : public Display {
+ public:
+  explicit HeadlessDisplay(SIZE screen = {640, 480});
+  ~HeadlessDisplay() override;
+  // The size from TELVANE_SCREEN ("WIDTHxHEIGHT"), or 640x480.
+  static SIZE ScreenFromEnvironment();
+
+  SIZE screenSize() const override { return screen_; }
+  void createWindow(NativeId id, RECT rect, DWORD style, DWORD exStyle) override;
+  void destroyWindow(NativeId id) override;
+  void showWindow(NativeId id, bool visible) override;
+  void setIconic(NativeId id, bool iconic) override;
+  void moveWindow(NativeId id, RECT rect) override;
+  void raiseWindow(NativeId id) override;
+  void setTitle(NativeId id, const std::string& title) override;
+  void present(NativeId id, cairo_surface_t* surface, RECT windowRect) override;
+  void beep(UINT kind) override { beeps_.push_back(kind); }
+  void setClipboardText(const std::string& text) override { clipboard_ = text; }
+  std::string clipboardText() override { return clipboard_; }
+  void grabInput(NativeId id) override { grab_ = id; }
+  void setCursorPos(POINT p) override { cursor_ = p; }
+
+  // Input, delivered to the core at once (it queues the messages).
+  void key(int vk, bool down, unsigned char ch);
+  void mouse(MouseAction action, MouseButton button, POINT screen);
+  void requestClose(NativeId id);
+
+  // What the program did to the screen.
+  const std::vector<UINT>& beeps() const { return beeps_; }
+  void clearBeeps() { beeps_.clear(); }
+  NativeId grab() const { return grab_; }
+  POINT cursor() const { return cursor_; }
+  std::string title(NativeId id) const;
+  bool isShown(NativeId id) const;   // visible and not iconic
+
+  // The whole screen (desktop colour where no window is) as a new surface the caller destroys.
+  cairo_surface_t* compositeScreen() const;
+
+ private:
+  struct Native {
+    NativeId id = 0;
+    RECT rect{};
+    bool visible = false;
+    bool iconic = false;
+    std::string title;
+    cairo_surface_t* surface = nullptr;   // referenced while held
+  };
+  Native* find(NativeId id);
+  const Native* find(NativeId id) const;
+
+  SIZE screen_;
+  std::vector<Native> windows_;   // bottom to top
+  std::vector<UINT> beeps_;
+  std::string clipboard_;
+  NativeId grab_ = 0;
+  POINT cursor_{};
+};
+
+}  // namespace telvane::display
