@@ -1,0 +1,70 @@
+#include "store/paths.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
+namespace telvane::store {
+
+std::string ProgramDirectoryFromModulePath(std::string_view modulePath) {
+  const auto cut = modulePath.rfind(kSeparator);
+  if (cut == std::string_view::npos) return {};
+  return std::string(modulePath.substr(0, cut + 1));
+}
+
+std::string ProgramDirectory() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return ProgramDirectoryFromModulePath(path);
+    }
+    path.resize(path.size() * 2);  // the link may have been cut short; try a larger buffer
+  }
+}
+
+std::string ListFilePath(std::string_view programDir, std::string_view fileName) {
+  std::string path(programDir);
+  path += fileName;
+  return path;
+}
+
+std::string UserFolderName(std::uint16_t userId) {
+  std::array<char, 9> name{};
+  std::snprintf(name.data(), name.size(), "USER%04X", static_cast<unsigned>(userId));
+  return name.data();
+}
+
+std::string UserFolderPath(std::string_view programDir, std::uint16_t userId) {
+  return ListFilePath(programDir, UserFolderName(userId));
+}
+
+namespace {
+
+std::string InUserFolder(std::string_view programDir, std::uint16_t userId,
+                         std::string_view fileName) {
+  std::string path = UserFolderPath(programDir, userId);
+  path += kSeparator;
+  path += fileName;
+  return path;
+}
+
+}  // namespace
+
+std::string UserFilePath(std::string_view programDir, std::uint16_t userId) {
+  return InUserFolder(programDir, userId, kUserFileName);
+}
+
+std::string UserFileTempPath(std::string_view programDir, std::uint16_t userId) {
+  return InUserFolder(programDir, userId, kUserFileTempName);
+}
+
+std::string MessageFilePath(std::string_view programDir, std::uint16_t userId,
+                            std::string_view fileName) {
+  return InUserFolder(programDir, userId, fileName);
+}
+
+}  // namespace telvane::store

@@ -1,0 +1,58 @@
+// Where the store's files live.
+//
+// Everything is kept in the program directory, the folder that holds the running program, so
+// the client and the setup program share a store when they run from the same folder:
+//
+//   ZELK.DAT              user directory          (rewritten through ZELKDAT.NEW)
+//   ZMSGTYPE.DAT          message types           (rewritten through ZMSGDAT.NEW)
+//   USER%04X/             one folder per user id, four upper-case hex digits (USER002F)
+//   USER%04X/USER         password header and kept messages (rewritten through USER.NEW)
+//   USER%04X/*.MSG        one new message per file
+//
+// The program directory is kept as a prefix that ends in the separator, so a path is the prefix
+// followed by a relative name. Names and their letter case are the same as on the original
+// file server; only the separator is '/'.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace telvane::store {
+
+inline constexpr char kSeparator = '/';
+
+inline constexpr std::string_view kUserDirectoryFile = "ZELK.DAT";
+inline constexpr std::string_view kUserDirectoryTemp = "ZELKDAT.NEW";
+inline constexpr std::string_view kMessageTypeFile = "ZMSGTYPE.DAT";
+inline constexpr std::string_view kMessageTypeTemp = "ZMSGDAT.NEW";
+inline constexpr std::string_view kUserFileName = "USER";
+inline constexpr std::string_view kUserFileTempName = "USER.NEW";
+
+// The folder part of a program's full path, ending in the separator ("/srv/phone/zelk" gives
+// "/srv/phone/"). A path without any separator gives the empty prefix: names are then relative
+// to the current directory.
+std::string ProgramDirectoryFromModulePath(std::string_view modulePath);
+
+// The program directory of the running process, from /proc/self/exe. Empty when the link
+// cannot be read.
+std::string ProgramDirectory();
+
+// programDir + name, for the list files and their temporary names.
+std::string ListFilePath(std::string_view programDir, std::string_view fileName);
+
+// "USER002F" for user id 47.
+std::string UserFolderName(std::uint16_t userId);
+
+// programDir + "USER%04X" (no trailing separator).
+std::string UserFolderPath(std::string_view programDir, std::uint16_t userId);
+
+// programDir + "USER%04X/USER" and programDir + "USER%04X/USER.NEW".
+std::string UserFilePath(std::string_view programDir, std::uint16_t userId);
+std::string UserFileTempPath(std::string_view programDir, std::uint16_t userId);
+
+// programDir + "USER%04X/" + fileName, for a message file listed in or named for that folder.
+std::string MessageFilePath(std::string_view programDir, std::uint16_t userId,
+                            std::string_view fileName);
+
+}  // namespace telvane::store
