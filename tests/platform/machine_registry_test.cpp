@@ -41,7 +41,7 @@ bool HasFileOf(const std::string& directory, pid_t pid) {
   char hex[12];
   std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(pid));
   for (const std::string& name : FilesIn(directory)) {
-    if (name.rfind(prefix, 0) == 0 || name.rfind(hex, 8) == 0) return true;
+    if (name.rfind(prefix, 0) == 0 || name.compare(0, 8, hex) == 0) return true;
   }
   return false;
 }
