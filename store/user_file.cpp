@@ -151,7 +151,11 @@ Status RewriteUserFile(std::string_view programDir, std::uint16_t userId,
 
 Status CreateUserFolder(std::string_view programDir, std::uint16_t userId) {
   const std::string folder = UserFolderPath(programDir, userId);
-  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return LastError(folder);
+  if (::mkdir(folder.c_str(), 0777) == 0) {
+    SyncFolderOf(folder);
+  } else if (errno != EEXIST) {
+    return LastError(folder);
+  }
 
   const std::string path = UserFilePath(programDir, userId);
   FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -162,8 +166,12 @@ Status CreateUserFolder(std::string_view programDir, std::uint16_t userId) {
   Status written = WriteAt(file.get(), path, 0, kNoPasswordHeader);
   if (written && ::fsync(file.get()) != 0) written = LastError(path);
   if (const int error = file.Close(); written && error != 0) written = FileError{path, error};
-  if (!written) ::unlink(path.c_str());
-  return written;
+  if (!written) {
+    ::unlink(path.c_str());
+    return written;
+  }
+  SyncFolderOf(path);
+  return {};
 }
 
 Status RemoveUserFolder(std::string_view programDir, std::uint16_t userId) {
