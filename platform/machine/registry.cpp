@@ -101,10 +101,10 @@ std::unique_ptr<Registry> Registry::OpenAt(const std::string& directory, std::st
             std::strerror(errno) + ").";
     return nullptr;
   }
-  return std::unique_ptr<Registry>(new Registry(std::move(parts)));
+  return std::make_unique<Registry>(Key(), std::move(parts));
 }
 
-Registry::Registry(Parts parts)
+Registry::Registry(Key, Parts parts)
     : m_directory(std::move(parts.directory)),
       m_socket(std::move(parts.socket)),
       m_path(std::move(parts.path)),

@@ -73,7 +73,15 @@ class Registry {
 
  private:
   struct Parts;
-  explicit Registry(Parts parts);
+  // Only OpenAt() makes a registry.
+  struct Key {
+    explicit Key() = default;
+  };
+
+ public:
+  Registry(Key, Parts parts);
+
+ private:
 
   // "/proc/self/fd/<dir>/<name>": a path through the checked directory descriptor.
   std::string PathInDirectory(const std::string& name) const;
