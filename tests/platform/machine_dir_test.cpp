@@ -61,6 +61,19 @@ TEST(MachineDirectory, PathComesFromTheEnvironmentInOrder) {
   }
 }
 
+TEST(MachineDirectory, RegistryOpensWhereTheEnvironmentSays) {
+  ScratchDirectory scratch;
+  ScopedEnv machine("TELVANE_MACHINE", scratch.machinePath());
+  std::string error;
+  auto registry = Registry::Open(error);
+  ASSERT_TRUE(registry) << error;
+  EXPECT_EQ(registry->directory(), scratch.machinePath());
+  struct stat st {};
+  std::string socket = scratch.machinePath() + "/" + SocketFileName(::getpid(), registry->startTime());
+  ASSERT_EQ(::lstat(socket.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+}
+
 TEST(MachineDirectory, IsCreatedPrivate) {
   ScratchDirectory scratch;
   ::umask(022);
