@@ -55,6 +55,22 @@ void CloseReceivedFds(cmsghdr* header) {
   }
 }
 
+// Binds `socket` to `address`, the file `name` of `directory`. A file left there by an earlier
+// registry of this process that was not closed is replaced; a registry still open keeps it.
+bool BindOnce(int socket, const sockaddr_un& address, int directory, const std::string& name) {
+  const auto* raw = reinterpret_cast<const sockaddr*>(&address);
+  if (::bind(socket, raw, sizeof address) == 0) return true;
+  if (errno != EADDRINUSE) return false;
+  UniqueFd probe(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!probe.valid()) return false;
+  if (::connect(probe.get(), raw, sizeof address) == 0) {
+    errno = EADDRINUSE;
+    return false;
+  }
+  ::unlinkat(directory, name.c_str(), 0);
+  return ::bind(socket, raw, sizeof address) == 0;
+}
+
 }  // namespace
 
 struct Registry::Parts {
@@ -94,11 +110,12 @@ std::unique_ptr<Registry> Registry::OpenAt(const std::string& directory, std::st
     return nullptr;
   }
   std::string name = SocketFileName(parts.pid, parts.startTime);
-  ::unlinkat(parts.directory.get(), name.c_str(), 0);  // only a dead twin of ours could own it
   sockaddr_un address = SocketAddress("/proc/self/fd/" + std::to_string(parts.directory.get()) + "/" + name);
-  if (::bind(parts.socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    error = "The machine registry cannot create its socket in " + directory + " (" +
-            std::strerror(errno) + ").";
+  if (!BindOnce(parts.socket.get(), address, parts.directory.get(), name)) {
+    error = errno == EADDRINUSE
+                ? "The machine registry in " + directory + " is already open in this process."
+                : "The machine registry cannot create its socket in " + directory + " (" +
+                      std::strerror(errno) + ").";
     return nullptr;
   }
   return std::make_unique<Registry>(Key(), std::move(parts));

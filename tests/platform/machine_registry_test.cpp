@@ -278,6 +278,29 @@ TEST_F(MachineRegistry, LeavingRemovesTheProcessFiles) {
   EXPECT_TRUE(FilesIn(dir()).empty());
 }
 
+TEST_F(MachineRegistry, OpensOnceAtATimeInAProcess) {
+  std::string error;
+  EXPECT_FALSE(Registry::OpenAt(dir(), error));
+  EXPECT_NE(error.find("already open"), std::string::npos) << error;
+
+  WindowRecord own;
+  own.handle = OwnHandle(1);
+  own.className = "ZelkClass";
+  ASSERT_TRUE(m_registry->Publish(own));  // the first one still works
+  auto peer = StartPeer();
+  ASSERT_EQ(peer->Command("post " + Hex(own.handle) + " 1025 0 0"), "ok");
+  pollfd p{m_registry->fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 10000), 1);
+  EXPECT_EQ(m_registry->Receive().size(), 1u);
+
+  // Once closed, it opens again, even over a file its socket's name was left to.
+  std::uint64_t start = m_registry->startTime();
+  m_registry.reset();
+  std::ofstream(dir() + "/" + SocketFileName(::getpid(), start)) << "";
+  m_registry = Registry::OpenAt(dir(), error);
+  EXPECT_TRUE(m_registry) << error;
+}
+
 TEST_F(MachineRegistry, PostFailsAtOnceWhenTheQueueIsFull) {
   auto peer = StartPeer();
   ASSERT_EQ(peer->Command("publish 1 ZelkClass"), "ok");
