@@ -6,3 +6,4 @@
 #include "platform/core/clock.h"
 #include "platform/core/window.h"
 #include "platform/core/window_state.h"
+#include "platform/system/system.h"

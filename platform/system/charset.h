@@ -1,0 +1,34 @@
+// Character properties of code page 1252, shared by the string, collation and path code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace telvane::system {
+// Decodes the UTF-8 sequence at text[i]: its length, with cp set, or 0 when it is malformed.
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp);
+// The 1252 byte of a code point, or -1 when 1252 lacks it.
+int ByteOfCodePoint(char32_t cp);
+}  // namespace telvane::system
+
+namespace telvane::system::charset {
+
+unsigned char ToUpper(unsigned char c);
+unsigned char ToLower(unsigned char c);
+bool IsAlpha(unsigned char c);
+bool IsUpper(unsigned char c);
+bool IsLower(unsigned char c);
+bool IsDigit(unsigned char c);
+
+// How a character sorts: one or two alphabetic weights (ß and the ligatures sort as two
+// letters), an accent (0 = none) and its case.
+struct Collation {
+  std::uint16_t primary[2] = {0, 0};
+  std::uint8_t count = 1;
+  std::uint8_t accent = 0;
+  bool upper = false;
+};
+const Collation& CollationOf(unsigned char c);
+
+}  // namespace telvane::system::charset
