@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace telvane::system {
@@ -10,6 +11,9 @@ namespace telvane::system {
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp);
 // The 1252 byte of a code point, or -1 when 1252 lacks it.
 int ByteOfCodePoint(char32_t cp);
+// UTF-8 to 1252: characters 1252 lacks become `replacement`; a malformed byte becomes
+// `replacement` too, or stays as it is when `keepMalformed`.
+std::string DecodeToCp1252(std::string_view text, char replacement, bool keepMalformed);
 }  // namespace telvane::system
 
 namespace telvane::system::charset {
@@ -20,6 +24,8 @@ bool IsAlpha(unsigned char c);
 bool IsUpper(unsigned char c);
 bool IsLower(unsigned char c);
 bool IsDigit(unsigned char c);
+// Equal without regard to case (1252 letters included).
+bool EqualNoCase(std::string_view a, std::string_view b);
 
 // How a character sorts: one or two alphabetic weights (ß and the ligatures sort as two
 // letters), an accent (0 = none) and its case.

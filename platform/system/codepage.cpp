@@ -82,14 +82,14 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
   return length;
 }
 
-std::string Utf8ToCp1252(std::string_view text, char replacement) {
+std::string DecodeToCp1252(std::string_view text, char replacement, bool keepMalformed) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     char32_t cp = 0;
     const std::size_t length = DecodeUtf8(text, i, cp);
     if (length == 0) {
-      out += replacement;
+      out += keepMalformed ? text[i] : replacement;
       ++i;
       continue;
     }
@@ -99,6 +99,8 @@ std::string Utf8ToCp1252(std::string_view text, char replacement) {
   }
   return out;
 }
+
+std::string Utf8ToCp1252(std::string_view text, char replacement) { return DecodeToCp1252(text, replacement, false); }
 
 }  // namespace telvane::system
 
@@ -208,5 +210,13 @@ bool IsUpper(unsigned char c) { return kTables.lower[c] != c; }
 bool IsLower(unsigned char c) { return kTables.alpha[c] && !IsUpper(c); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 const Collation& CollationOf(unsigned char c) { return kTables.collation[c]; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ToUpper(static_cast<unsigned char>(a[i])) != ToUpper(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
 
 }  // namespace telvane::system::charset

@@ -25,15 +25,6 @@ bool Exists(const std::string& nativePath) {
   return lstat(nativePath.c_str(), &st) == 0;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (charset::ToUpper(static_cast<unsigned char>(a[i])) != charset::ToUpper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 // The native name of the entry of `directory` that the program's `name` (1252) means without
 // regard to case; the smallest such name when several differ only in case.
 std::optional<std::string> FindNoCase(const std::string& directory, std::string_view name) {
@@ -42,7 +33,7 @@ std::optional<std::string> FindNoCase(const std::string& directory, std::string_
   std::optional<std::string> found;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view candidate = entry->d_name;
-    if (EqualNoCase(ProgramPath(candidate), name) && (!found || candidate < *found)) found = std::string(candidate);
+    if (charset::EqualNoCase(ProgramPath(candidate), name) && (!found || candidate < *found)) found = std::string(candidate);
   }
   closedir(dir);
   return found;
@@ -77,22 +68,9 @@ UINT g_errorMode = 0;
 }  // namespace
 
 std::string ProgramPath(std::string_view nativePath) {
-  // Like Utf8ToCp1252, but a byte that is not UTF-8 stays as it is: such names were most likely
-  // written in a single-byte code page already.
-  std::string out;
-  out.reserve(nativePath.size());
-  for (std::size_t i = 0; i < nativePath.size();) {
-    char32_t cp = 0;
-    const std::size_t length = DecodeUtf8(nativePath, i, cp);
-    if (length == 0) {
-      out += nativePath[i++];
-      continue;
-    }
-    const int byte = ByteOfCodePoint(cp);
-    out += byte < 0 ? '?' : static_cast<char>(byte);
-    i += length;
-  }
-  return out;
+  // A byte that is not UTF-8 stays as it is: such names were most likely written in a
+  // single-byte code page already.
+  return DecodeToCp1252(nativePath, '?', true);
 }
 
 std::optional<std::string> NativePath(std::string_view path) {

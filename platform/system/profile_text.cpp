@@ -5,21 +5,14 @@
 namespace telvane::system {
 namespace {
 
+using charset::EqualNoCase;
+
 constexpr std::string_view kBlanks = " \t";
 
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (charset::ToUpper(static_cast<unsigned char>(a[i])) != charset::ToUpper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
 }
 
 // The name of a "[section]" line (a missing ']' is forgiven), or nullopt for other lines.
