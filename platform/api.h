@@ -7,3 +7,4 @@
 #include "platform/core/window.h"
 #include "platform/core/window_state.h"
 #include "platform/system/system.h"
+#include "platform/gdi/gdi.h"

@@ -739,7 +739,10 @@ inline const LPCSTR IDC_ARROW = reinterpret_cast<LPCSTR>(32512);
 inline const LPCSTR IDC_IBEAM = reinterpret_cast<LPCSTR>(32513);
 inline const LPCSTR IDC_WAIT = reinterpret_cast<LPCSTR>(32514);
 inline const LPCSTR IDI_APPLICATION = reinterpret_cast<LPCSTR>(32512);
+inline const LPCSTR IDI_HAND = reinterpret_cast<LPCSTR>(32513);
+inline const LPCSTR IDI_QUESTION = reinterpret_cast<LPCSTR>(32514);
 inline const LPCSTR IDI_EXCLAMATION = reinterpret_cast<LPCSTR>(32515);
+inline const LPCSTR IDI_ASTERISK = reinterpret_cast<LPCSTR>(32516);
 
 // Dialog command ids
 inline constexpr int IDOK = 1;
@@ -854,6 +857,8 @@ inline constexpr int SYSTEM_FIXED_FONT = 16;
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DASH = 1;
 inline constexpr int PS_DOT = 2;
+inline constexpr int PS_DASHDOT = 3;
+inline constexpr int PS_DASHDOTDOT = 4;
 inline constexpr int PS_NULL = 5;
 
 inline constexpr int TRANSPARENT = 1;
@@ -914,6 +919,10 @@ inline constexpr BYTE FF_DONTCARE = 0x00;
 inline constexpr BYTE FF_ROMAN = 0x10;
 inline constexpr BYTE FF_SWISS = 0x20;
 inline constexpr BYTE FF_MODERN = 0x30;
+inline constexpr BYTE FF_SCRIPT = 0x40;
+inline constexpr BYTE FF_DECORATIVE = 0x50;
+inline constexpr int FW_LIGHT = 300;
+inline constexpr int FW_SEMIBOLD = 600;
 
 // Printer escapes
 inline constexpr int NEWFRAME = 1;
@@ -927,6 +936,73 @@ inline constexpr int HORZRES = 8;
 inline constexpr int VERTRES = 10;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
+inline constexpr int TECHNOLOGY = 2;
+inline constexpr int HORZSIZE = 4;
+inline constexpr int VERTSIZE = 6;
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+inline constexpr int NUMCOLORS = 24;
+inline constexpr int ASPECTX = 40;
+inline constexpr int ASPECTY = 42;
+inline constexpr int ASPECTXY = 44;
+inline constexpr int DT_RASDISPLAY = 1;   // TECHNOLOGY answers
+inline constexpr int DT_RASPRINTER = 2;
+
+// Printer escapes: failure answer, and the support query
+inline constexpr int SP_ERROR = -1;
+inline constexpr int QUERYESCSUPPORT = 8;
+
+// Text alignment (SetTextAlign)
+inline constexpr UINT TA_NOUPDATECP = 0x0000;
+inline constexpr UINT TA_UPDATECP = 0x0001;
+inline constexpr UINT TA_LEFT = 0x0000;
+inline constexpr UINT TA_RIGHT = 0x0002;
+inline constexpr UINT TA_CENTER = 0x0006;
+inline constexpr UINT TA_TOP = 0x0000;
+inline constexpr UINT TA_BOTTOM = 0x0008;
+inline constexpr UINT TA_BASELINE = 0x0018;
+
+// ExtTextOut options
+inline constexpr UINT ETO_OPAQUE = 0x0002;
+inline constexpr UINT ETO_CLIPPED = 0x0004;
+
+// Raster operations (BitBlt, PatBlt)
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr DWORD PATCOPY = 0x00F00021;
+inline constexpr DWORD PATINVERT = 0x005A0049;
+inline constexpr DWORD DSTINVERT = 0x00550009;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+
+// GetPixel's answer for a point outside the drawable area
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// Colours added after the first set of system colours
+inline constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
+inline constexpr int COLOR_BTNHIGHLIGHT = 20;
+
+// Logical font: heights below 0 give the character (em) height, above 0 the cell height.
+inline constexpr int LF_FACESIZE = 32;
+struct LOGFONT {
+  int lfHeight = 0;
+  int lfWidth = 0;
+  int lfEscapement = 0;
+  int lfOrientation = 0;
+  int lfWeight = 0;
+  BYTE lfItalic = 0;
+  BYTE lfUnderline = 0;
+  BYTE lfStrikeOut = 0;
+  BYTE lfCharSet = 0;
+  BYTE lfOutPrecision = 0;
+  BYTE lfClipPrecision = 0;
+  BYTE lfQuality = 0;
+  BYTE lfPitchAndFamily = 0;
+  char lfFaceName[LF_FACESIZE] = {};
+};
+using LPLOGFONT = LOGFONT*;
 
 // ---------------------------------------------------------------------------------------------
 // System services

@@ -1,0 +1,264 @@
+#include "platform/gdi/font.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/gdi/codepage.h"
+
+namespace telvane::gdi {
+namespace {
+
+// The system font: Nimbus Sans Bold with an em of 13 pixels.
+constexpr int kSystemFontEm = 13;
+
+struct FaceMapping {
+  const char* classicName;   // what GetTextFace answers
+  const char* family;        // the fontconfig family
+};
+
+constexpr FaceMapping kSans{"Helv", "Nimbus Sans"};
+constexpr FaceMapping kSerif{"Tms Rmn", "Nimbus Roman"};
+constexpr FaceMapping kMono{"Courier", "Nimbus Mono PS"};
+
+struct FaceAlias {
+  const char* name;
+  FaceMapping mapping;
+};
+
+constexpr FaceAlias kAliases[] = {
+    {"System", {"System", "Nimbus Sans"}},
+    {"Helv", kSans},
+    {"Helvetica", kSans},
+    {"MS Sans Serif", kSans},
+    {"Arial", kSans},
+    {"Tms Rmn", kSerif},
+    {"Times", kSerif},
+    {"Times New Roman", kSerif},
+    {"MS Serif", kSerif},
+    {"Roman", kSerif},
+    {"Courier", kMono},
+    {"Courier New", kMono},
+    {"Terminal", kMono},
+    {"Modern", kMono},
+};
+
+FaceMapping MapFace(const LOGFONT& lf) {
+  std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  for (const FaceAlias& alias : kAliases) {
+    if (strcasecmp(alias.name, name.c_str()) == 0) return alias.mapping;
+  }
+  // An unknown or empty name: the family bits choose, as the classic font mapper did.
+  BYTE family = lf.lfPitchAndFamily & 0xF0;
+  if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) return kMono;
+  if (family == FF_ROMAN) return kSerif;
+  return kSans;
+}
+
+// The matched font file as a pattern holding only file and index, so that the rendering options
+// below are not overridden by the desktop's fontconfig settings.
+FontFacePtr OpenFace(const char* family, int weight, bool italic) {
+  FcPattern* request = FcPatternCreate();
+  FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(request, FC_WEIGHT, weight >= FW_SEMIBOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(request, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(request, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, request, FcMatchPattern);
+  FcDefaultSubstitute(request);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, request, &result);
+  FcPatternDestroy(request);
+  if (match == nullptr) return nullptr;
+  FcChar8* file = nullptr;
+  int index = 0;
+  FontFacePtr face;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPattern* bare = FcPatternCreate();
+    FcPatternAddString(bare, FC_FILE, file);
+    FcPatternAddInteger(bare, FC_INDEX, index);
+    face.reset(cairo_ft_font_face_create_for_pattern(bare));
+    FcPatternDestroy(bare);
+  }
+  FcPatternDestroy(match);
+  return face;
+}
+
+// Rendering options chosen for crisp text at dialog sizes: grey antialiasing on outlines fitted
+// to the pixel grid, and metrics hinted so advances are whole pixels.
+FontOptionsPtr RenderingOptions() {
+  FontOptionsPtr options(cairo_font_options_create());
+  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_FULL);
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_subpixel_order(options.get(), CAIRO_SUBPIXEL_ORDER_DEFAULT);
+  return options;
+}
+
+struct FaceUnits {
+  double unitsPerEm = 1000;
+  double ascender = 0;
+  double descender = 0;   // positive: below the baseline
+  double lineSpacing = 0;
+};
+
+FaceUnits ReadFaceUnits(cairo_scaled_font_t* scaled) {
+  FaceUnits units;
+  FT_Face ft = cairo_ft_scaled_font_lock_face(scaled);
+  if (ft != nullptr) {
+    units.unitsPerEm = ft->units_per_EM > 0 ? ft->units_per_EM : 1000;
+    units.ascender = ft->ascender;
+    units.descender = -ft->descender;
+    units.lineSpacing = ft->height;
+    cairo_ft_scaled_font_unlock_face(scaled);
+  }
+  if (units.lineSpacing <= 0) units.lineSpacing = units.ascender + units.descender;
+  return units;
+}
+
+ScaledFontPtr MakeScaled(cairo_font_face_t* face, double emX, double emY,
+                         const cairo_font_options_t* options) {
+  cairo_matrix_t fontMatrix;
+  cairo_matrix_init_scale(&fontMatrix, emX, emY);
+  cairo_matrix_t ctm;
+  cairo_matrix_init_identity(&ctm);
+  return ScaledFontPtr(cairo_scaled_font_create(face, &fontMatrix, &ctm, options));
+}
+
+std::string CacheKey(const LOGFONT& lf) {
+  std::string key(reinterpret_cast<const char*>(&lf), offsetof(LOGFONT, lfFaceName));
+  key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  return key;
+}
+
+}  // namespace
+
+LOGFONT SystemLogFont() {
+  LOGFONT lf;
+  lf.lfHeight = -kSystemFontEm;
+  lf.lfWeight = FW_BOLD;
+  lf.lfCharSet = ANSI_CHARSET;
+  lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+  std::strcpy(lf.lfFaceName, "System");
+  return lf;
+}
+
+std::shared_ptr<const RealizedFont> RealizedFont::Realize(const LOGFONT& logFont) {
+  static std::map<std::string, std::weak_ptr<const RealizedFont>> cache;
+  std::string key = CacheKey(logFont);
+  if (auto found = cache[key].lock()) return found;
+  auto font = std::make_shared<RealizedFont>();
+  if (!font->load(logFont)) {
+    // The system font is the last resort: a DC always has some font.
+    LOGFONT fallback = SystemLogFont();
+    if (CacheKey(fallback) == key || !font->load(fallback)) return nullptr;
+  }
+  cache[key] = font;
+  return font;
+}
+
+bool RealizedFont::load(const LOGFONT& lf) {
+  FaceMapping mapping = MapFace(lf);
+  int weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
+  face_ = OpenFace(mapping.family, weight, lf.lfItalic != 0);
+  if (!face_ || cairo_font_face_status(face_.get()) != CAIRO_STATUS_SUCCESS) return false;
+  options_ = RenderingOptions();
+
+  // Em size: a negative height asks for the character height, a positive one for the cell.
+  ScaledFontPtr probe = MakeScaled(face_.get(), kSystemFontEm, kSystemFontEm, options_.get());
+  if (cairo_scaled_font_status(probe.get()) != CAIRO_STATUS_SUCCESS) return false;
+  FaceUnits units = ReadFaceUnits(probe.get());
+  double em = kSystemFontEm;
+  if (lf.lfHeight < 0) em = -static_cast<double>(lf.lfHeight);
+  if (lf.lfHeight > 0) em = lf.lfHeight * units.unitsPerEm / units.lineSpacing;
+
+  double emX = em;
+  scaled_ = MakeScaled(face_.get(), emX, em, options_.get());
+  auto loadGlyphs = [&] {
+    for (int c = 0; c < 256; ++c) {
+      std::string utf8 = Utf8Of(c < 0x20 ? U'\uFFFD' : Cp1252ToUnicode(static_cast<unsigned char>(c)));
+      cairo_glyph_t* glyphs = nullptr;
+      int count = 0;
+      Glyph& g = glyphs_[c];
+      g = Glyph{};
+      if (cairo_scaled_font_text_to_glyphs(scaled_.get(), 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                           &glyphs, &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+          count == 1) {
+        g.index = glyphs[0].index;
+        g.present = g.index != 0;
+        cairo_text_extents_t extents;
+        cairo_scaled_font_glyph_extents(scaled_.get(), glyphs, 1, &extents);
+        g.advance = static_cast<int>(std::lround(extents.x_advance));
+      }
+      cairo_glyph_free(glyphs);
+    }
+  };
+  loadGlyphs();
+  auto averageOfLetters = [&] {
+    int sum = 0;
+    for (unsigned char c = 'a'; c <= 'z'; ++c) sum += advance(c) + advance(static_cast<unsigned char>(c - 'a' + 'A'));
+    return sum / 52.0;
+  };
+  if (lf.lfWidth > 0) {
+    // A requested average width stretches the font horizontally.
+    double natural = averageOfLetters();
+    if (natural > 0) {
+      emX = em * lf.lfWidth / natural;
+      scaled_ = MakeScaled(face_.get(), emX, em, options_.get());
+      loadGlyphs();
+    }
+  }
+  cairo_matrix_init_scale(&fontMatrix_, emX, em);
+
+  // Classic metrics from the face's vertical metrics (see font.h).
+  TEXTMETRIC& tm = metrics_;
+  double scale = em / units.unitsPerEm;
+  tm.tmHeight = static_cast<int>(std::lround(units.lineSpacing * scale));
+  tm.tmDescent = static_cast<int>(std::ceil(units.descender * scale - 1e-6));
+  tm.tmAscent = tm.tmHeight - tm.tmDescent;
+  tm.tmInternalLeading = tm.tmHeight - static_cast<int>(std::lround(em));
+  tm.tmExternalLeading = 0;
+  tm.tmAveCharWidth = static_cast<int>(std::lround(averageOfLetters()));
+  tm.tmMaxCharWidth = 0;
+  for (int c = 0x20; c < 256; ++c) tm.tmMaxCharWidth = std::max(tm.tmMaxCharWidth, advance(static_cast<unsigned char>(c)));
+  tm.tmWeight = weight;
+  tm.tmItalic = lf.lfItalic ? 1 : 0;
+  tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+  tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  tm.tmFirstChar = 0x20;
+  tm.tmLastChar = 0xFF;
+  tm.tmDefaultChar = 0x80;
+  tm.tmBreakChar = 0x20;
+  bool fixed = std::strcmp(mapping.family, kMono.family) == 0;
+  BYTE family = fixed ? FF_MODERN : (std::strcmp(mapping.family, kSerif.family) == 0 ? FF_ROMAN : FF_SWISS);
+  // The low bit set means a variable-pitch font.
+  tm.tmPitchAndFamily = static_cast<BYTE>(family | (fixed ? 0 : 1));
+  tm.tmCharSet = ANSI_CHARSET;
+  tm.tmOverhang = 0;
+  tm.tmDigitizedAspectX = 96;
+  tm.tmDigitizedAspectY = 96;
+  faceName_ = mapping.classicName;
+  underline_ = lf.lfUnderline != 0;
+  strikeOut_ = lf.lfStrikeOut != 0;
+  return true;
+}
+
+int RealizedFont::textWidth(std::string_view text) const {
+  int width = 0;
+  for (char c : text) width += advance(static_cast<unsigned char>(c));
+  return width;
+}
+
+void RealizedFont::apply(cairo_t* cr) const {
+  cairo_set_font_face(cr, face_.get());
+  cairo_set_font_matrix(cr, &fontMatrix_);
+  cairo_set_font_options(cr, options_.get());
+}
+
+}  // namespace telvane::gdi

@@ -1,0 +1,75 @@
+// Fonts: a logical font (LOGFONT) realized as a cairo scaled font with classic text metrics.
+//
+// The classic face names map to the URW base-35 faces found through fontconfig: "Helv" and
+// "System" to Nimbus Sans, "Tms Rmn" to Nimbus Roman, "Courier" to Nimbus Mono PS; an unknown
+// name falls back on the family bits of lfPitchAndFamily.
+//
+// Metrics come from the face's own vertical metrics (ascender a, descender d and line spacing s
+// in font units, em size E in logical units, U units per em):
+//   tmHeight          = round(s * E / U)          the line spacing, line gap included
+//   tmDescent         = ceil(d * E / U)
+//   tmAscent          = tmHeight - tmDescent       the line gap sits above the letters
+//   tmInternalLeading = tmHeight - round(E)
+//   tmExternalLeading = 0
+//   tmAveCharWidth    = round(mean advance of a-z and A-Z), the dialog base unit average
+//   tmMaxCharWidth    = the widest advance of the characters 0x20..0xFF
+// Advances are whole logical units (hinted metrics, then rounded), so text widths are sums of
+// integers. For Nimbus Sans Bold at 13 pixels this gives 16 and 8: the system font.
+#pragma once
+
+#include <cairo.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/types.h"
+#include "platform/gdi/cairo_ptr.h"
+
+namespace telvane::gdi {
+
+class RealizedFont {
+ public:
+  // The realized form of a logical font; equal requests share one realization.
+  static std::shared_ptr<const RealizedFont> Realize(const LOGFONT& logFont);
+
+  const TEXTMETRIC& metrics() const { return metrics_; }
+  const std::string& faceName() const { return faceName_; }
+  int advance(unsigned char c) const { return glyphs_[c].advance; }
+  unsigned long glyphIndex(unsigned char c) const { return glyphs_[c].index; }
+  bool hasGlyph(unsigned char c) const { return glyphs_[c].present; }
+  int textWidth(std::string_view text) const;
+
+  bool underline() const { return underline_; }
+  bool strikeOut() const { return strikeOut_; }
+
+  // Sets this font on a context (face, size and rendering options).
+  void apply(cairo_t* cr) const;
+
+  struct Glyph {
+    unsigned long index = 0;
+    int advance = 0;
+    bool present = false;
+  };
+
+  RealizedFont() = default;   // use Realize()
+
+ private:
+  bool load(const LOGFONT& logFont);
+
+  FontFacePtr face_;
+  ScaledFontPtr scaled_;
+  FontOptionsPtr options_;
+  cairo_matrix_t fontMatrix_{};
+  TEXTMETRIC metrics_{};
+  std::string faceName_;
+  std::array<Glyph, 256> glyphs_{};
+  bool underline_ = false;
+  bool strikeOut_ = false;
+};
+
+// The logical font of the system font (stock SYSTEM_FONT).
+LOGFONT SystemLogFont();
+
+}  // namespace telvane::gdi
