@@ -100,12 +100,14 @@ constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF
 struct POINT {
   int x = 0;
   int y = 0;
+  friend bool operator==(const POINT&, const POINT&) = default;
 };
 using LPPOINT = POINT*;
 
 struct SIZE {
   int cx = 0;
   int cy = 0;
+  friend bool operator==(const SIZE&, const SIZE&) = default;
 };
 
 // right and bottom are exclusive.
@@ -114,6 +116,7 @@ struct RECT {
   int top = 0;
   int right = 0;
   int bottom = 0;
+  friend bool operator==(const RECT&, const RECT&) = default;
 };
 using LPRECT = RECT*;
 
