@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kUnitsPerInch = 300.0;
 constexpr double kPointsPerInch = 72.0;
-constexpr int kPrinterFontPoints = 12;
+constexpr int kPrinterFontPoints = 10;
 
 // The printer's resident font, shared by all printer DCs and never deleted.
 Font* PrinterFont() {

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "platform/api.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PdfPrinter : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("telvane-gdi-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    path_ = (dir_ / "job.pdf").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The page count of a PDF, from pdfinfo when installed, else from the page objects.
+  static int Pages(const std::string& path) {
+    std::string command = "pdfinfo '" + path + "' 2>/dev/null";
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char line[256];
+      int pages = -1;
+      while (std::fgets(line, sizeof line, pipe) != nullptr) std::sscanf(line, "Pages: %d", &pages);
+      if (::pclose(pipe) == 0 && pages >= 0) return pages;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream data;
+    data << in.rdbuf();
+    std::string text = data.str();
+    std::regex page("/Type\\s*/Page[^s]");
+    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(PdfPrinter, TwoFramesMakeATwoPageDocument) {
+  bool completed = false;
+  HDC dc = telvane::gdi::CreatePdfDC(path_, 612, 792, [&](bool complete) { completed = complete; });
+  ASSERT_NE(dc, nullptr);
+  EXPECT_GT(Escape(dc, STARTDOC, 5, "Zelk", nullptr), 0);
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  EXPECT_GT(TextOut(dc, tm.tmAveCharWidth, tm.tmHeight, "To:    Ann Lee", 14), 0);
+  EXPECT_GT(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
+  const int tabsNone = 0;
+  TabbedTextOut(dc, 41 * tm.tmAveCharWidth, 21 * tm.tmHeight, "\t   Please call", 15, tabsNone, nullptr, 0);
+  EXPECT_GT(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
+  EXPECT_GT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(Escape(dc, NEWFRAME, 0, nullptr, nullptr), SP_ERROR);   // the document is over
+  EXPECT_TRUE(TextOut(dc, 0, 0, "ignored", 7));                    // harmless after the end
+  EXPECT_TRUE(DeleteDC(dc));
+  ASSERT_TRUE(fs::exists(path_));
+  EXPECT_EQ(Pages(path_), 2);
+}
+
+TEST_F(PdfPrinter, UnitsAreThreeHundredPerInchAndSixMessagesFitAPage) {
+  HDC dc = telvane::gdi::CreatePdfDC(path_, 612, 792);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 300);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2550);
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 3300);
+  EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+  TEXTMETRIC tm;
+  ASSERT_TRUE(GetTextMetrics(dc, &tm));
+  EXPECT_EQ(tm.tmAveCharWidth, 25);   // Courier 10 points: twelve characters to the inch
+  int line = tm.tmHeight + tm.tmExternalLeading;
+  EXPECT_EQ(line, 50);                // six lines to the inch
+  // Two columns 40 units apart and three rows 20 lines apart, each message up to 20 lines.
+  EXPECT_LT(61 * line, GetDeviceCaps(dc, VERTRES));
+  EXPECT_LT(81 * tm.tmAveCharWidth, GetDeviceCaps(dc, HORZRES));
+  int query = NEWFRAME;
+  EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof query, reinterpret_cast<LPCSTR>(&query), nullptr), 1);
+  query = NEXTBAND;
+  EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof query, reinterpret_cast<LPCSTR>(&query), nullptr), 0);
+  DeleteDC(dc);
+}
+
+TEST_F(PdfPrinter, AbortedOrUnfinishedDocumentsLeaveNoFile) {
+  bool completed = true;
+  HDC aborted = telvane::gdi::CreatePdfDC(path_, 612, 792, [&](bool complete) { completed = complete; });
+  Escape(aborted, STARTDOC, 5, "Zelk", nullptr);
+  TextOut(aborted, 0, 0, "x", 1);
+  EXPECT_GT(Escape(aborted, ABORTDOC, 0, nullptr, nullptr), 0);
+  EXPECT_FALSE(completed);
+  EXPECT_FALSE(fs::exists(path_));
+  DeleteDC(aborted);
+
+  HDC unfinished = telvane::gdi::CreatePdfDC(path_, 612, 792);
+  Escape(unfinished, STARTDOC, 5, "Zelk", nullptr);
+  Escape(unfinished, NEWFRAME, 0, nullptr, nullptr);
+  DeleteDC(unfinished);
+  EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(PdfPrinter, UnwritablePathGivesNoDc) {
+  EXPECT_EQ(telvane::gdi::CreatePdfDC((dir_ / "missing" / "job.pdf").string(), 612, 792), nullptr);
+  EXPECT_EQ(telvane::gdi::CreatePdfDC(path_, 0, 792), nullptr);
+}
+
+TEST_F(PdfPrinter, EscapesNeedAStartedDocumentAndAPrinter) {
+  HDC dc = telvane::gdi::CreatePdfDC(path_, 612, 792);
+  EXPECT_EQ(Escape(dc, NEWFRAME, 0, nullptr, nullptr), SP_ERROR);
+  EXPECT_EQ(Escape(dc, ENDDOC, 0, nullptr, nullptr), SP_ERROR);
+  EXPECT_GT(Escape(dc, STARTDOC, 5, "Zelk", nullptr), 0);
+  EXPECT_EQ(Escape(dc, STARTDOC, 5, "Zelk", nullptr), SP_ERROR);
+  DeleteDC(dc);
+  HDC memory = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(Escape(memory, STARTDOC, 5, "Zelk", nullptr), SP_ERROR);
+  DeleteDC(memory);
+}
+
+}  // namespace
