@@ -12,6 +12,11 @@ constexpr std::uintptr_t kHandleTag = std::uintptr_t{0x6D} << 40;
 struct Table {
   std::unordered_map<std::uintptr_t, std::unique_ptr<GdiObject>> objects;
   std::uintptr_t nextSerial = 1;
+
+  // At exit, DCs still open go first: they release the objects selected into them.
+  ~Table() {
+    std::erase_if(objects, [](const auto& entry) { return entry.second->kind() == ObjectKind::DeviceContext; });
+  }
 };
 
 Table& TheTable() {
