@@ -163,6 +163,7 @@ std::shared_ptr<const RealizedFont> RealizedFont::Realize(const LOGFONT& logFont
   return font;
 }
 
+// FIXME: escapement and orientation are ignored; text always runs left to right, upright.
 bool RealizedFont::load(const LOGFONT& lf) {
   FaceMapping mapping = MapFace(lf);
   int weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
