@@ -45,6 +45,10 @@ class EventSink {
   virtual void closeEvent(NativeId window) = 0;
   // The native window gained or lost the input focus.
   virtual void activateEvent(NativeId window, bool active) = 0;
+  // The session ends: the user logs out (SIGTERM/SIGHUP) or the display connection was lost.
+  // The core tells every top-level window (WM_ENDSESSION) and ends the program; nothing more
+  // reaches the screen.
+  virtual void sessionEndEvent() {}
 };
 
 class Display {
@@ -57,6 +61,10 @@ class Display {
   virtual SIZE screenSize() const { return {640, 480}; }
 
   virtual void createWindow(NativeId, RECT /*rect*/, DWORD /*style*/, DWORD /*exStyle*/) {}
+  // Told right after createWindow, before the window is first shown: its owner (0: none) and
+  // its class name, from which a backend derives the kind of native window (frame, dialog,
+  // pop-up menu, dropped list) and what a desktop shows for it.
+  virtual void describeWindow(NativeId, NativeId /*owner*/, const std::string& /*className*/) {}
   virtual void destroyWindow(NativeId) {}
   virtual void showWindow(NativeId, bool /*visible*/) {}
   virtual void setIconic(NativeId, bool /*iconic*/) {}

@@ -3,6 +3,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/headless/headless_display.h"
+#include "platform/display/x11/x11_display.h"
 
 namespace telvane::display {
 
@@ -12,11 +13,8 @@ std::unique_ptr<Display> CreateDisplay(std::string* error) {
     return std::make_unique<HeadlessDisplay>(HeadlessDisplay::ScreenFromEnvironment());
   }
   const char* x = std::getenv("DISPLAY");
-  if (error) {
-    // FIXME: open the X11 backend here once it exists.
-    *error = (x && *x) ? "no display: this build has no X11 backend yet (set TELVANE_DISPLAY=headless)"
-                       : "no display: neither DISPLAY nor TELVANE_DISPLAY=headless is set";
-  }
+  if (x && *x) return OpenX11Display(error);
+  if (error) *error = "no display: neither DISPLAY nor TELVANE_DISPLAY=headless is set";
   return nullptr;
 }
 

@@ -1,0 +1,128 @@
+// The clipboard of the X11 display: the CLIPBOARD selection. Copying takes ownership and answers
+// other programs' requests for UTF8_STRING, STRING, TEXT and TARGETS; pasting asks the owner
+// and waits a bounded time for the answer, leaving other events queued for the loop.
+#include <poll.h>
+
+#include <chrono>
+
+#include "platform/display/x11/x11_native.h"
+#include "platform/display/x11/x11_text.h"
+
+namespace telvane::display {
+
+namespace {
+
+constexpr int kSelectionWaitMs = 2000;
+
+// The largest property we write in one request; larger texts would need the INCR protocol.
+long MaxPropertyBytes(::Display* dpy) {
+  long units = XExtendedMaxRequestSize(dpy);
+  if (units == 0) units = XMaxRequestSize(dpy);
+  return units * 4 - 256;
+}
+
+}  // namespace
+
+void X11Display::setClipboardText(const std::string& text) {
+  if (lost_) return;
+  clipboard_ = text;
+  XSetSelectionOwner(dpy_, atoms_[kClipboard], helper_, lastTime_);
+  ownsClipboard_ = XGetSelectionOwner(dpy_, atoms_[kClipboard]) == helper_;
+  settle();
+}
+
+void X11Display::answerSelectionRequest(XSelectionRequestEvent& e) {
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.requestor = e.requestor;
+  reply.selection = e.selection;
+  reply.target = e.target;
+  reply.time = e.time;
+  reply.property = 0;   // None: refused
+  // Old clients name no property: the target's name is the one to use.
+  Atom property = e.property ? e.property : e.target;
+  if (ownsClipboard_ && e.selection == atoms_[kClipboard] && e.owner == helper_) {
+    if (e.target == atoms_[kTargets]) {
+      Atom targets[] = {atoms_[kTargets], atoms_[kUtf8String], XA_STRING, atoms_[kText]};
+      XChangeProperty(dpy_, e.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(targets), 4);
+      reply.property = property;
+    } else if (e.target == atoms_[kUtf8String] || e.target == XA_STRING || e.target == atoms_[kText]) {
+      bool latin1 = e.target == XA_STRING;
+      std::string data = latin1 ? x11::ClipboardLatin1(clipboard_) : x11::ClipboardUtf8(clipboard_);
+      // FIXME: texts above one request (hundreds of kilobytes) need the INCR protocol.
+      if (static_cast<long>(data.size()) <= MaxPropertyBytes(dpy_)) {
+        Atom type = latin1 ? XA_STRING : atoms_[kUtf8String];
+        XChangeProperty(dpy_, e.requestor, property, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+        reply.property = property;
+      }
+    }
+  }
+  XSendEvent(dpy_, e.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+}
+
+std::string X11Display::clipboardText() {
+  if (lost_) return {};
+  if (ownsClipboard_) return clipboard_;
+  if (XGetSelectionOwner(dpy_, atoms_[kClipboard]) == 0) return {};
+  std::string utf8 = readSelection(atoms_[kUtf8String]);
+  if (!utf8.empty()) return x11::Cp1252FromClipboardUtf8(utf8);
+  return x11::Cp1252FromClipboardLatin1(readSelection(XA_STRING));
+}
+
+// Asks the owner of CLIPBOARD for `target` and reads the answer from our helper window.
+std::string X11Display::readSelection(Atom target) {
+  XDeleteProperty(dpy_, helper_, atoms_[kClipboardProperty]);
+  XConvertSelection(dpy_, atoms_[kClipboard], target, atoms_[kClipboardProperty], helper_, lastTime_);
+  XEvent notify;
+  bool answered = waitForSelection(helper_, &notify);
+  settle();
+  if (!answered || notify.xselection.property == 0) return {};
+
+  std::string text;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long offset = 0;
+  do {
+    if (XGetWindowProperty(dpy_, helper_, atoms_[kClipboardProperty], offset, 65536, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) != Success) {
+      break;
+    }
+    // FIXME: an owner that answers with INCR (a very large text) gives nothing here.
+    bool usable = format == 8 && (type == atoms_[kUtf8String] || type == XA_STRING);
+    if (usable && data) text.append(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    data = nullptr;
+    if (!usable) return {};
+    offset += static_cast<long>(count / 4);
+  } while (after > 0 && text.size() < (16u << 20));
+  XDeleteProperty(dpy_, helper_, atoms_[kClipboardProperty]);
+  settle();
+  return text;
+}
+
+// Waits for the SelectionNotify sent to `w`, at most kSelectionWaitMs, by polling the connection;
+// every other event stays in Xlib's queue in order, for the loop.
+bool X11Display::waitForSelection(::Window w, XEvent* out) {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + std::chrono::milliseconds(kSelectionWaitMs);
+  XFlush(dpy_);
+  while (!lost_) {
+    if (XCheckTypedWindowEvent(dpy_, w, SelectionNotify, out)) return true;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) > 0) {
+      XEventsQueued(dpy_, QueuedAfterReading);
+      // Another program may be asking us for something meanwhile (we may own other selections).
+      XEvent request;
+      while (XCheckTypedEvent(dpy_, SelectionRequest, &request)) answerSelectionRequest(request.xselectionrequest);
+    }
+  }
+  return false;
+}
+
+}  // namespace telvane::display

@@ -1,0 +1,98 @@
+// Input and window-manager events of the X11 display: keys, buttons, motion, focus, the iconic
+// state and the window manager's protocol messages.
+
+#include "platform/display/x11/x11_native.h"
+#include "platform/display/x11/x11_text.h"
+
+namespace telvane::display {
+
+// Screen coordinates as the core knows the window: its rectangle plus the offset in the window.
+// A window manager that placed the window elsewhere does not confuse the core's hit testing.
+POINT X11Display::screenPoint(::Window w, int x, int y) {
+  if (const Native* n = findX(w)) return {n->rect.left + x, n->rect.top + y};
+  return {x, y};
+}
+
+void X11Display::handleKey(XKeyEvent& e) {
+  lastTime_ = e.time;
+  char text[16] = {};
+  KeySym keysym = NoSymbol;
+  int length = XLookupString(&e, text, sizeof text, &keysym, nullptr);
+  // Letters and digits name the key, not the shifted symbol (Shift+1 is still '1'); the keypad
+  // follows Num Lock.
+  int vk = IsKeypadKey(keysym) ? 0 : x11::VirtualKeyFromKeysym(XLookupKeysym(&e, 0));
+  if (vk == 0) vk = x11::VirtualKeyFromKeysym(keysym);
+  unsigned char ch = x11::CharFromKey(keysym, std::string_view(text, length > 0 ? length : 0));
+  if ((vk == 0 && ch == 0) || !sink_) return;
+  sink_->keyEvent(vk, e.type == KeyPress, ch);
+}
+
+void X11Display::handleButton(XButtonEvent& e) {
+  lastTime_ = e.time;
+  MouseButton button = e.button == Button1   ? MouseButton::Left
+                       : e.button == Button2 ? MouseButton::Middle
+                       : e.button == Button3 ? MouseButton::Right
+                                             : MouseButton::None;
+  if (button == MouseButton::None || !sink_) return;   // wheel steps
+  MouseAction action = e.type == ButtonPress ? MouseAction::Down : MouseAction::Up;
+  sink_->mouseEvent(action, button, screenPoint(e.window, e.x, e.y));
+}
+
+void X11Display::handleMotion(XMotionEvent& e) {
+  // Only the latest of a run of motions on one window matters.
+  XEvent next;
+  while (XEventsQueued(dpy_, QueuedAlready) > 0) {
+    XPeekEvent(dpy_, &next);
+    if (next.type != MotionNotify || next.xmotion.window != e.window) break;
+    XNextEvent(dpy_, &next);
+    e = next.xmotion;
+  }
+  lastTime_ = e.time;
+  if (sink_) sink_->mouseEvent(MouseAction::Move, MouseButton::None, screenPoint(e.window, e.x, e.y));
+}
+
+void X11Display::handleFocus(XFocusChangeEvent& e) {
+  // Grabs (ours for a system-modal window, the manager's while it drags) move no focus.
+  if (e.mode == NotifyGrab || e.mode == NotifyUngrab) return;
+  if (e.detail == NotifyInferior || e.detail == NotifyPointer) return;
+  Native* n = findX(e.window);
+  if (n && sink_) sink_->activateEvent(n->id, e.type == FocusIn);
+}
+
+void X11Display::handleProperty(XPropertyEvent& e) {
+  if (e.atom != atoms_[kWmState]) return;
+  Native* n = findX(e.window);
+  if (!n || e.state != PropertyNewValue) return;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy_, n->xid, atoms_[kWmState], 0, 2, False, atoms_[kWmState], &type, &format, &count,
+                         &after, &data) != Success) {
+    return;
+  }
+  long state = (data && format == 32 && count >= 1) ? reinterpret_cast<long*>(data)[0] : WithdrawnState;
+  if (data) XFree(data);
+  // The manager minimized or restored the window (from its task bar, a key of its own...).
+  bool iconic = state == IconicState;
+  if ((state == IconicState || state == NormalState) && iconic != n->iconic) {
+    n->iconic = iconic;
+    if (sink_) sink_->iconicEvent(n->id, iconic);
+  }
+}
+
+void X11Display::handleClientMessage(XClientMessageEvent& e) {
+  if (e.message_type != atoms_[kWmProtocols] || e.format != 32) return;
+  Atom protocol = static_cast<Atom>(e.data.l[0]);
+  if (protocol == atoms_[kWmDeleteWindow]) {
+    if (Native* n = findX(e.window); n && sink_) sink_->closeEvent(n->id);
+  } else if (protocol == atoms_[kNetWmPing]) {
+    // The manager checks that the program still answers.
+    XEvent reply;
+    reply.xclient = e;
+    reply.xclient.window = root_;
+    XSendEvent(dpy_, root_, False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
+  }
+}
+
+}  // namespace telvane::display
