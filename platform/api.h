@@ -8,3 +8,4 @@
 #include "platform/core/window_state.h"
 #include "platform/system/system.h"
 #include "platform/gdi/gdi.h"
+#include "platform/display/clipboard.h"
