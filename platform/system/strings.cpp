@@ -1,7 +1,6 @@
 // String functions of code page 1252: copies, case, character classes and comparison.
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "platform/system/charset.h"
 #include "platform/system/system.h"
@@ -69,63 +68,69 @@ BOOL IsCharLower(char c) { return cs::IsLower(Byte(c)); }
 namespace telvane::system {
 namespace {
 
-// The sort keys of a text, one entry per alphabetic weight (ß and the ligatures give two).
-struct SortKey {
-  std::vector<std::uint16_t> primary;
-  std::vector<std::uint8_t> accent;
-  std::vector<std::uint8_t> upper;
+// Walks the sort weights of a text one level at a time (ß and the ligatures give two weights).
+enum class Level { kPrimary, kAccent, kCase };
+
+class WeightCursor {
+ public:
+  WeightCursor(std::string_view text, Level level) : text_(text), level_(level) {}
+
+  // The next weight, or -1 at the end of the text.
+  int Next() {
+    if (pos_ >= text_.size()) return -1;
+    const cs::Collation& weights = cs::CollationOf(Byte(text_[pos_]));
+    int weight = 0;
+    switch (level_) {
+      case Level::kPrimary: weight = weights.primary[sub_]; break;
+      case Level::kAccent: weight = weights.accent; break;
+      case Level::kCase: weight = weights.upper ? 1 : 0; break;
+    }
+    if (++sub_ >= weights.count) {
+      sub_ = 0;
+      ++pos_;
+    }
+    return weight;
+  }
+
+ private:
+  std::string_view text_;
+  Level level_;
+  std::size_t pos_ = 0;
+  std::uint8_t sub_ = 0;
 };
 
-SortKey MakeSortKey(std::string_view text) {
-  SortKey key;
-  key.primary.reserve(text.size());
-  key.accent.reserve(text.size());
-  key.upper.reserve(text.size());
-  for (char c : text) {
-    const cs::Collation& weights = cs::CollationOf(Byte(c));
-    for (std::uint8_t i = 0; i < weights.count; ++i) {
-      key.primary.push_back(weights.primary[i]);
-      key.accent.push_back(weights.accent);
-      key.upper.push_back(weights.upper ? 1 : 0);
-    }
+int CompareLevel(std::string_view a, std::string_view b, Level level) {
+  WeightCursor ca(a, level), cb(b, level);
+  for (;;) {
+    const int wa = ca.Next();
+    const int wb = cb.Next();
+    if (wa != wb) return wa < wb ? -1 : 1;
+    if (wa < 0) return 0;
   }
-  return key;
 }
 
-template <typename T>
-int CompareLevel(const std::vector<T>& a, const std::vector<T>& b) {
-  if (a < b) return -1;
-  if (b < a) return 1;
-  return 0;
-}
-
-int CompareBytes(std::string_view a, std::string_view b) {
-  // Bytes as unsigned values, as the rest of the layer sees 1252 text.
+// Bytes as unsigned values, as the rest of the layer sees 1252 text; `fold` compares the
+// lower-case forms.
+int CompareBytes(std::string_view a, std::string_view b, bool fold) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return Byte(a[i]) < Byte(b[i]) ? -1 : 1;
+    const unsigned char ca = fold ? cs::ToLower(Byte(a[i])) : Byte(a[i]);
+    const unsigned char cb = fold ? cs::ToLower(Byte(b[i])) : Byte(b[i]);
+    if (ca != cb) return ca < cb ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-std::string Folded(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(cs::ToLower(Byte(c)));
-  return out;
-}
-
 int Compare(std::string_view a, std::string_view b, bool withCase) {
   if (a == b) return 0;
-  const SortKey ka = MakeSortKey(a);
-  const SortKey kb = MakeSortKey(b);
-  if (int r = CompareLevel(ka.primary, kb.primary)) return r;
-  if (int r = CompareLevel(ka.accent, kb.accent)) return r;
+  if (int r = CompareLevel(a, b, Level::kPrimary)) return r;
+  if (int r = CompareLevel(a, b, Level::kAccent)) return r;
   if (withCase) {
-    if (int r = CompareLevel(ka.upper, kb.upper)) return r;
+    if (int r = CompareLevel(a, b, Level::kCase)) return r;
     // Different texts with equal weights ("ß" and "ss"): still not equal.
-    return CompareBytes(a, b);
+    return CompareBytes(a, b, false);
   }
-  return CompareBytes(Folded(a), Folded(b));
+  return CompareBytes(a, b, true);
 }
 
 }  // namespace

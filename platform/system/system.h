@@ -169,6 +169,8 @@ unsigned _dos_findnext(find_t* entry);
 unsigned _dos_findclose(find_t* entry);
 
 // Directory and file operations with path translation; 0 on success, -1 with errno on failure.
+// (The unprefixed POSIX names are the system's own and translate nothing.) _rename replaces an
+// existing destination in one step, so a reader finds either the old or the new file.
 int _mkdir(const char* path);
 int _rmdir(const char* path);
 int _chdir(const char* path);
