@@ -60,6 +60,10 @@ void AddOnce(std::vector<std::string>& names, std::string_view name) {
 }  // namespace
 
 ProfileText::ProfileText(std::string_view contents) {
+  if (contents.starts_with("\xEF\xBB\xBF")) {
+    bom_ = contents.substr(0, 3);
+    contents.remove_prefix(3);
+  }
   if (contents.empty()) return;
   if (const std::size_t newline = contents.find('\n'); newline != std::string_view::npos && newline > 0 &&
                                                        contents[newline - 1] == '\r') {
@@ -171,7 +175,7 @@ void ProfileText::DeleteSection(std::string_view section) {
 }
 
 std::string ProfileText::Contents() const {
-  std::string out;
+  std::string out = bom_;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     out += lines_[i];
     if (i + 1 < lines_.size() || finalLineEnd_ || changed_) out += lineEnd_;

@@ -40,6 +40,7 @@ class ProfileText {
   std::optional<Range> FindSection(std::string_view section) const;
   std::optional<std::size_t> FindKey(const Range& range, std::string_view key) const;
 
+  std::string bom_;                  // a UTF-8 byte-order mark an editor put in front, kept as it was
   std::vector<std::string> lines_;   // without their line ends
   std::string lineEnd_ = "\n";       // "\r\n" when the file used it
   bool finalLineEnd_ = true;         // whether the last line had its line end

@@ -1,5 +1,6 @@
 // Files: OpenFile modes and errors, the _l* functions, paths written the DOS way, directories.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -46,6 +47,24 @@ TEST_F(Files, ReadWriteSeeksAndUpdatesInPlace) {
   EXPECT_EQ(_lwrite(file, "", 0), 0u);   // writes nothing, truncates nothing
   _lclose(file);
   EXPECT_EQ(ReadFile(root_ / "USER"), std::string(8, '\0') + "AAAACCCC");
+}
+
+TEST(Lread, GathersShortTransfersUntilTheCountOrTheEnd) {
+  // A packet socket hands out one packet per read: the reader must keep reading.
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+  ASSERT_EQ(_lwrite(pair[1], "abc", 3), 3u);
+  ASSERT_EQ(_lwrite(pair[1], "def", 3), 3u);
+  ASSERT_EQ(_lwrite(pair[1], "gh", 2), 2u);
+  shutdown(pair[1], SHUT_WR);
+  char buffer[16] = {};
+  EXPECT_EQ(_lread(pair[0], buffer, 6), 6u);
+  EXPECT_STREQ(buffer, "abcdef");
+  EXPECT_EQ(_lread(pair[0], buffer, sizeof buffer), 2u);   // the end comes first
+  EXPECT_EQ(_lread(pair[0], buffer, sizeof buffer), 0u);
+  _lclose(pair[0]);
+  _lclose(pair[1]);
+  EXPECT_EQ(_lread(pair[0], buffer, 1), static_cast<UINT>(HFILE_ERROR));   // closed handle
 }
 
 TEST_F(Files, ExistAndDeleteLeaveNoHandleOpen) {

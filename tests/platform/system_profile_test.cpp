@@ -77,6 +77,13 @@ TEST_F(Profile, KeepsCommentsAndEverythingElseWhenWriting) {
             "1=Urgent\r\n");
 }
 
+TEST_F(Profile, ReadsPastAByteOrderMarkAndKeepsIt) {
+  WriteFile(ZelkIni(), "\xEF\xBB\xBF[Telvane]\nUserName=Ann\n");
+  EXPECT_EQ(Get("Telvane", "UserName"), "Ann");
+  ASSERT_TRUE(WritePrivateProfileString("Telvane", "UserName", "Bob", "ZELK.INI"));
+  EXPECT_EQ(ReadFile(ZelkIni()), "\xEF\xBB\xBF[Telvane]\nUserName=Bob\n");
+}
+
 TEST_F(Profile, DeletesKeysAndSections) {
   WriteFile(ZelkIni(), "[Telvane]\nUserName=Ann\nNewMessageDelayTime=30\n\n[User Message Types]\n1=Urgent\n2=Call\n[Last]\nk=v\n");
   ASSERT_TRUE(WritePrivateProfileString("Telvane", "UserName", nullptr, "ZELK.INI"));
