@@ -1,5 +1,6 @@
 // Profile files on disk: reading, and replacing them whole through a temporary file.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,27 @@ bool Replace(std::string native, const std::string& contents) {
   return true;
 }
 
+// Writers of the profiles of one directory take turns: each reads, changes and replaces its
+// file under an exclusive lock on the directory, so no process loses another one's update.
+// Readers need no lock, since a file is only ever replaced whole.
+class DirectoryLock {
+ public:
+  explicit DirectoryLock(const std::string& directory)
+      : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;   // a missing directory: the write fails later on its own
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~DirectoryLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 bool IsBareName(std::string_view fileName) {
   return fileName.find_first_of("/\\:") == std::string_view::npos;
 }
@@ -174,6 +196,9 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   if (key && (!ProfileText::ValidKey(key) || (value && !ProfileText::ValidValue(value)))) return FALSE;
   const auto native = paths::ProfileFile(fileName);
   if (!native) return FALSE;
+  // Only setting a key can create the file (and then the Windows directory).
+  if (key && value && IsBareName(fileName) && !CreateWindowsDirectory()) return FALSE;
+  const DirectoryLock lock(paths::DirectoryOf(*native));
   auto text = Load(*native);
   if (!text) return FALSE;
   if (!key) {
@@ -184,7 +209,6 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     text->Set(section, key, value);
   }
   if (!text->Changed()) return TRUE;
-  if (IsBareName(fileName) && !CreateWindowsDirectory()) return FALSE;
   return Replace(*native, text->Contents()) ? TRUE : FALSE;
 }
 

@@ -1,6 +1,8 @@
 // Profile files: reading, writing, deleting, and keeping the rest of the file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -170,6 +172,29 @@ TEST_F(Profile, WritesThroughATemporaryFileAndKeepsTheMode) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(windir_)) files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+TEST_F(Profile, WritersInTwoProcessesLoseNoUpdate) {
+  constexpr int kKeys = 25;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  const char* who = child == 0 ? "child" : "parent";
+  bool allWritten = true;
+  for (int i = 0; i < kKeys; ++i) {
+    const std::string key = std::string(who) + std::to_string(i);
+    allWritten = WritePrivateProfileString("Shared", key.c_str(), "1", "ZELK.INI") && allWritten;
+  }
+  if (child == 0) _exit(allWritten ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(allWritten);
+  for (const char* name : {"child", "parent"}) {
+    for (int i = 0; i < kKeys; ++i) {
+      const std::string key = name + std::to_string(i);
+      EXPECT_EQ(GetPrivateProfileInt("Shared", key.c_str(), 0, "ZELK.INI"), 1u) << key;
+    }
+  }
 }
 
 TEST_F(Profile, UnwritableDirectoryFailsAndKeepsTheOldFile) {
