@@ -1,0 +1,24 @@
+#include "kit/dialog_brush.h"
+
+#include "platform/gdi/gdi.h"
+
+namespace telvane::kit {
+
+void DialogBrush::create(COLORREF colour) {
+  destroy();
+  brush_ = CreateSolidBrush(colour);
+  colour_ = colour;
+}
+
+LRESULT DialogBrush::ctlColor(HDC hdc) const {
+  if (!brush_) return 0;
+  SetBkColor(hdc, colour_);
+  return reinterpret_cast<LRESULT>(brush_);
+}
+
+void DialogBrush::destroy() {
+  if (brush_) DeleteObject(brush_);
+  brush_ = nullptr;
+}
+
+}  // namespace telvane::kit
