@@ -342,6 +342,8 @@ void X11Display::raiseWindow(NativeId id) {
 
 // Gives the window the keyboard focus now, or when it is mapped.
 void X11Display::focus(Native& n) {
+  // Focus changes the server reports from before this request are stale from now on.
+  focusSerial_ = NextRequest(dpy_);
   if (!n.mapped) {
     focusPending_ = n.id;
     return;

@@ -55,6 +55,8 @@ void X11Display::handleFocus(XFocusChangeEvent& e) {
   // Grabs (ours for a system-modal window, the manager's while it drags) move no focus.
   if (e.mode == NotifyGrab || e.mode == NotifyUngrab) return;
   if (e.detail == NotifyInferior || e.detail == NotifyPointer) return;
+  // A change that happened before our latest focus request would undo it.
+  if (e.serial < focusSerial_) return;
   Native* n = findX(e.window);
   if (n && sink_) sink_->activateEvent(n->id, e.type == FocusIn);
 }

@@ -115,6 +115,7 @@ class X11Display final : public Display {
   Time lastTime_ = CurrentTime;
   std::vector<Native> windows_;
   NativeId focusPending_ = 0;   // to focus when it is mapped
+  unsigned long focusSerial_ = 0;   // the request of our latest focus change
   NativeId grab_ = 0;           // the window that should hold the grab
   bool grabbed_ = false;
   std::string clipboard_;       // the text we offer, while we own CLIPBOARD
