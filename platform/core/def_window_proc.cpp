@@ -1,0 +1,147 @@
+// The default window procedure: what a window does with a message its own procedure passes on.
+// Input to a disabled window never arrives here (the loop drops it); each message that needs
+// more than a line has its own small helper.
+#include <cstring>
+
+#include "platform/core/internal.h"
+#include "platform/gdi/gdi.h"
+
+using namespace telvane::core;
+
+namespace {
+
+LRESULT SetText(HWND hwnd, LPCSTR text) {
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  w->text = text ? std::string(text, strnlen(text, 65535)) : std::string();
+  if (!w->isChild()) {
+    CurrentDisplay().setTitle(reinterpret_cast<std::uintptr_t>(hwnd), w->text);
+    // The caption shows the title at once.
+    if ((w->style & WS_CAPTION) == WS_CAPTION && IsReallyVisible(*w)) PaintNonClientNow(*w);
+  }
+  return TRUE;
+}
+
+LRESULT GetText(HWND hwnd, WPARAM size, LPARAM buffer) {
+  Window* w = Find(hwnd);
+  auto* out = reinterpret_cast<char*>(buffer);
+  if (!w || !out || size == 0) return 0;
+  std::size_t n = std::min<std::size_t>(w->text.size(), size - 1);
+  std::memcpy(out, w->text.data(), n);
+  out[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT EraseBackground(HWND hwnd, HDC dc) {
+  Window* w = Find(hwnd);
+  if (!w || !dc || !w->cls->background) return 0;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  FillRect(dc, &r, w->cls->background);
+  return 1;
+}
+
+void DefaultPaint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  EndPaint(hwnd, &ps);
+}
+
+// FIXME: open the system menu with TrackPopupMenu(GetSystemMenu(hwnd, FALSE), ...) once menus
+// are in the tree; until then the box only answers a double click (Close).
+void OpenSystemMenu(HWND) {}
+
+LRESULT NonClientButtonDown(HWND hwnd, WPARAM hit) {
+  switch (hit) {
+    case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); break;
+    case HTSYSMENU: OpenSystemMenu(hwnd); break;
+    case HTCAPTION:
+    case HTBORDER: SetActiveWindow(hwnd); break;
+    default: break;
+  }
+  return 0;
+}
+
+LRESULT SystemCommand(HWND hwnd, WPARAM command) {
+  switch (command & 0xFFF0) {
+    case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    default: break;   // moving, sizing and maximizing are not offered
+  }
+  return 0;
+}
+
+LRESULT SystemKey(HWND hwnd, WPARAM vk) {
+  HWND top = TopLevelOf(hwnd);
+  if (vk == VK_F4 && (GetKeyState(VK_MENU) & 0x8000)) {
+    PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  return 0;
+}
+
+LRESULT SystemChar(HWND hwnd, WPARAM ch) {
+  if (ch == ' ') OpenSystemMenu(TopLevelOf(hwnd));
+  return 0;
+}
+
+LRESULT Activate(HWND hwnd, WPARAM state) {
+  if (LOWORD(state) != WA_INACTIVE && !IsIconic(hwnd)) SetFocus(hwnd);
+  return 0;
+}
+
+LRESULT NonClientActivate(HWND hwnd, WPARAM active) {
+  Window* w = Find(hwnd);
+  if (!w) return TRUE;
+  w->active = active != 0;
+  if ((w->style & WS_CAPTION) == WS_CAPTION && IsReallyVisible(*w)) PaintNonClientNow(*w);
+  return TRUE;
+}
+
+// lParam packs the screen point as two signed 16-bit numbers.
+LRESULT HitTest(HWND hwnd, LPARAM lParam) {
+  Window* w = Find(hwnd);
+  if (!w) return HTNOWHERE;
+  POINT p{static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+          static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+  return NonClientHitTest(*w, p);
+}
+
+}  // namespace
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SETTEXT: return SetText(hwnd, reinterpret_cast<LPCSTR>(lParam));
+    case WM_GETTEXT: return GetText(hwnd, wParam, lParam);
+    case WM_GETTEXTLENGTH: {
+      Window* w = Find(hwnd);
+      return w ? static_cast<LRESULT>(w->text.size()) : 0;
+    }
+    case WM_PAINT: DefaultPaint(hwnd); return 0;
+    case WM_ERASEBKGND: return EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
+    case WM_NCPAINT: {
+      if (Window* w = Find(hwnd)) PaintNonClient(*w);
+      return 0;
+    }
+    case WM_NCHITTEST: return HitTest(hwnd, lParam);
+    case WM_NCLBUTTONDOWN: return NonClientButtonDown(hwnd, wParam);
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_NCACTIVATE: return NonClientActivate(hwnd, wParam);
+    case WM_ACTIVATE: return Activate(hwnd, wParam);
+    case WM_SYSCOMMAND: return SystemCommand(hwnd, wParam);
+    case WM_SYSKEYDOWN: return SystemKey(hwnd, wParam);
+    case WM_SYSCHAR: return SystemChar(hwnd, wParam);
+    case WM_CTLCOLOR: return 0;   // the controls' own default look
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_QUERYOPEN: return TRUE;
+    case WM_CANCELMODE:
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return 0;
+    case WM_GETDLGCODE: return 0;
+    default: return 0;
+  }
+}
