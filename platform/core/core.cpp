@@ -144,6 +144,7 @@ void ResetForTests() {
   c.modalDepth = 0;
   c.idleHook = nullptr;
   c.display.reset();
+  CloseMachineLink();
 }
 
 unsigned long LoopWakeups() { return State().wakeups; }

@@ -16,6 +16,7 @@ LRESULT SetText(HWND hwnd, LPCSTR text) {
   w->text = text ? std::string(text, strnlen(text, 65535)) : std::string();
   if (!w->isChild()) {
     CurrentDisplay().setTitle(reinterpret_cast<std::uintptr_t>(hwnd), w->text);
+    PublishWindow(hwnd);
     // The caption shows the title at once.
     if ((w->style & WS_CAPTION) == WS_CAPTION && IsReallyVisible(*w)) PaintNonClientNow(*w);
   }

@@ -187,7 +187,6 @@ void ActivateAfterLoss(HWND leaving);
 void ForgetWindow(HWND hwnd);   // focus, capture, active, sys-modal no longer point at it
 
 // Timers (timers.cpp)
-std::optional<std::uint64_t> NextTimerDue();
 bool TakeDueTimer(MSG* msg, HWND filter, bool remove);
 void KillTimersOf(HWND hwnd);
 
@@ -203,6 +202,7 @@ void UnpublishWindow(HWND hwnd);
 struct ForeignWindow {
   HWND handle = nullptr;
   std::string className;
+  std::string title;
   std::map<std::string, std::string> props;
 };
 std::vector<ForeignWindow> ListForeignWindows();
@@ -210,6 +210,7 @@ std::optional<ForeignWindow> FindForeignWindow(HWND hwnd);
 bool PostToOtherProcess(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 int MachineFd();
 void ReceiveMachineMessages();   // queues what other processes posted
+void CloseMachineLink();
 
 // Messages
 bool MatchesFilter(const MSG& msg, HWND filter, UINT min, UINT max);

@@ -1,17 +1,114 @@
 // The link between this process's windows and the machine registry, through which other
-// processes find our top-level windows and post to them.
+// processes find our top-level windows (class, title, properties) and post to them.
+//
+// The registry opens on first need, in the directory the environment names. When it cannot be
+// opened the process goes on alone: it sees only its own windows and cannot post to others.
+#include <cstdio>
+#include <memory>
+#include <string>
+
 #include "platform/core/internal.h"
+#include "platform/machine/registry.h"
 
 namespace telvane::core {
 
-// FIXME: wire these to platform/machine/registry.h once the registry is in the tree; until then
-// a process sees only its own windows and cannot post to others.
-void PublishWindow(HWND) {}
-void UnpublishWindow(HWND) {}
-std::vector<ForeignWindow> ListForeignWindows() { return {}; }
-std::optional<ForeignWindow> FindForeignWindow(HWND) { return std::nullopt; }
-bool PostToOtherProcess(HWND, UINT, WPARAM, LPARAM) { return false; }
-int MachineFd() { return -1; }
-void ReceiveMachineMessages() {}
+namespace {
+
+struct Link {
+  std::unique_ptr<machine::Registry> registry;
+  bool failed = false;
+};
+
+Link& TheLink() {
+  static Link link;
+  return link;
+}
+
+machine::Registry* Registry() {
+  Link& link = TheLink();
+  if (!link.registry && !link.failed) {
+    std::string error;
+    link.registry = machine::Registry::Open(error);
+    if (!link.registry) {
+      link.failed = true;
+      std::fprintf(stderr, "%s\n", error.c_str());
+    }
+  }
+  return link.registry.get();
+}
+
+std::uint64_t Value(HWND hwnd) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(hwnd)); }
+
+HWND Handle(std::uint64_t value) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value)); }
+
+ForeignWindow FromRecord(const machine::WindowRecord& r) {
+  return ForeignWindow{Handle(r.handle), r.className, r.title, r.properties};
+}
+
+}  // namespace
+
+void PublishWindow(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w || w->isChild()) return;
+  machine::Registry* registry = Registry();
+  if (!registry) return;
+  machine::WindowRecord record;
+  record.handle = Value(hwnd);
+  record.className = w->cls->name;
+  record.title = w->text.substr(0, machine::kMaxTitleBytes);
+  for (const auto& [name, value] : w->props) {
+    if (record.properties.size() >= machine::kMaxProperties) break;
+    record.properties[name] = std::to_string(reinterpret_cast<std::intptr_t>(value));
+  }
+  registry->Publish(record);
+}
+
+void UnpublishWindow(HWND hwnd) {
+  if (machine::Registry* registry = TheLink().registry.get()) registry->Remove(Value(hwnd));
+}
+
+std::vector<ForeignWindow> ListForeignWindows() {
+  std::vector<ForeignWindow> out;
+  machine::Registry* registry = Registry();
+  if (!registry) return out;
+  for (const machine::WindowRecord& r : registry->List()) out.push_back(FromRecord(r));
+  return out;
+}
+
+std::optional<ForeignWindow> FindForeignWindow(HWND hwnd) {
+  machine::Registry* registry = Registry();
+  if (!registry) return std::nullopt;
+  std::optional<machine::WindowRecord> r = registry->Find(Value(hwnd));
+  if (!r) return std::nullopt;
+  return FromRecord(*r);
+}
+
+bool PostToOtherProcess(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  machine::Registry* registry = Registry();
+  if (!registry) return false;
+  machine::PostedMessage m{Value(hwnd), message, static_cast<std::uint64_t>(wParam), static_cast<std::int64_t>(lParam)};
+  return registry->Post(m);
+}
+
+int MachineFd() {
+  machine::Registry* registry = TheLink().registry.get();
+  return registry ? registry->fd() : -1;
+}
+
+void ReceiveMachineMessages() {
+  machine::Registry* registry = TheLink().registry.get();
+  if (!registry) return;
+  for (const machine::PostedMessage& m : registry->Receive()) {
+    HWND hwnd = Handle(m.handle);
+    // The registry checked the form and the sender; the window may have gone since.
+    if (Find(hwnd)) PostMessage(hwnd, m.message, static_cast<WPARAM>(m.wParam), static_cast<LPARAM>(m.lParam));
+  }
+}
+
+void CloseMachineLink() {
+  Link& link = TheLink();
+  link.registry.reset();
+  link.failed = false;
+}
 
 }  // namespace telvane::core

@@ -91,10 +91,10 @@ HWND FindWindow(LPCSTR className, LPCSTR title) {
     if (title && w->text != text) continue;
     return h;
   }
-  // Titles of other processes' windows are not published: only a class search reaches them.
-  if (title) return nullptr;
   for (const ForeignWindow& f : ListForeignWindows()) {
-    if (!className || EqualNoCase(f.className, cls)) return f.handle;
+    if (className && !EqualNoCase(f.className, cls)) continue;
+    if (title && f.title != text) continue;
+    return f.handle;
   }
   return nullptr;
 }

@@ -11,8 +11,10 @@
 // the test harness, and the timer limit seam.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/core/types.h"
 
@@ -234,6 +236,12 @@ bool RunModalLoop(const std::function<bool()>& done,
 // events) without blocking; returns the number of messages dispatched. Stops on WM_QUIT (left
 // in the queue).
 int PumpPending();
+
+// How many RunModalLoop calls are running (0 in the program's own loop).
+int ModalLoopDepth();
+
+// When the next timer of the process is due, on the clock's scale; nothing when none runs.
+std::optional<std::uint64_t> NextTimerDue();
 
 // The test harness's seam: called when a loop has nothing to do and would block. Answering
 // true means the hook did something (injected input, advanced the clock...): the loop looks

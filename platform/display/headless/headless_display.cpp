@@ -93,6 +93,95 @@ void HeadlessDisplay::requestClose(NativeId id) {
   if (sink_) sink_->closeEvent(id);
 }
 
+unsigned char HeadlessDisplay::CharacterOf(int vk, unsigned mods) {
+  bool shift = mods & kShift;
+  if (vk >= 'A' && vk <= 'Z') {
+    if ((mods & kControl) && !(mods & kAlt)) return static_cast<unsigned char>(vk - 'A' + 1);
+    return static_cast<unsigned char>(shift ? vk : vk - 'A' + 'a');
+  }
+  if (vk >= '0' && vk <= '9') return (mods & kControl) ? 0 : static_cast<unsigned char>(vk);
+  switch (vk) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return (mods & kControl) ? '\n' : '\r';
+    case VK_TAB: return '\t';
+    case VK_BACK: return '\b';
+    case VK_ESCAPE: return 0x1B;
+    default: return 0;
+  }
+}
+
+void HeadlessDisplay::pressKey(int vk, unsigned mods) {
+  if (mods & kShift) key(VK_SHIFT, true, 0);
+  if (mods & kControl) key(VK_CONTROL, true, 0);
+  if (mods & kAlt) key(VK_MENU, true, 0);
+  unsigned char ch = CharacterOf(vk, mods);
+  key(vk, true, ch);
+  key(vk, false, ch);
+  if (mods & kAlt) key(VK_MENU, false, 0);
+  if (mods & kControl) key(VK_CONTROL, false, 0);
+  if (mods & kShift) key(VK_SHIFT, false, 0);
+}
+
+void HeadlessDisplay::typeText(const std::string& cp1252) {
+  for (char c : cp1252) {
+    auto ch = static_cast<unsigned char>(c);
+    if (ch >= 'a' && ch <= 'z') {
+      pressKey(ch - 'a' + 'A');
+    } else if (ch >= 'A' && ch <= 'Z') {
+      pressKey(ch, kShift);
+    } else if ((ch >= '0' && ch <= '9') || ch == ' ') {
+      pressKey(ch == ' ' ? VK_SPACE : ch);
+    } else if (ch == '\r' || ch == '\n') {
+      pressKey(VK_RETURN);
+    } else if (ch == '\t') {
+      pressKey(VK_TAB);
+    } else if (ch == '\b') {
+      pressKey(VK_BACK);
+    } else {
+      key(0, true, ch);
+      key(0, false, ch);
+    }
+  }
+}
+
+void HeadlessDisplay::click(POINT screen, MouseButton button) {
+  mouse(MouseAction::Move, MouseButton::None, screen);
+  mouse(MouseAction::Down, button, screen);
+  mouse(MouseAction::Up, button, screen);
+}
+
+void HeadlessDisplay::doubleClick(POINT screen) {
+  click(screen);
+  mouse(MouseAction::Down, MouseButton::Left, screen);
+  mouse(MouseAction::Up, MouseButton::Left, screen);
+}
+
+void HeadlessDisplay::drag(POINT from, POINT to) {
+  mouse(MouseAction::Move, MouseButton::None, from);
+  mouse(MouseAction::Down, MouseButton::Left, from);
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i) {
+    POINT p{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps};
+    mouse(MouseAction::Move, MouseButton::None, p);
+  }
+  mouse(MouseAction::Up, MouseButton::Left, to);
+}
+
+bool HeadlessDisplay::isIconic(NativeId id) const {
+  const Native* n = find(id);
+  return n && n->iconic;
+}
+
+cairo_surface_t* HeadlessDisplay::surface(NativeId id) const {
+  const Native* n = find(id);
+  return n ? n->surface : nullptr;
+}
+
+RECT HeadlessDisplay::rect(NativeId id) const {
+  const Native* n = find(id);
+  return n ? n->rect : RECT{};
+}
+
 std::string HeadlessDisplay::title(NativeId id) const {
   const Native* n = find(id);
   return n ? n->title : std::string();

@@ -40,6 +40,22 @@ class HeadlessDisplay final : public Display {
   void mouse(MouseAction action, MouseButton button, POINT screen);
   void requestClose(NativeId id);
 
+  // Keyboard input as a user makes it. `mods` combines kShift, kControl and kAlt: the modifier
+  // keys go down before the key and up after it, and the key carries the character a US
+  // keyboard gives for that combination (Ctrl+letter the control character, none for keys
+  // without one).
+  static constexpr unsigned kShift = 1, kControl = 2, kAlt = 4;
+  void pressKey(int vk, unsigned mods = 0);
+  // Each byte of `cp1252` as typed: letters and digits on their keys (Shift for capitals),
+  // "\r" Enter, "\t" Tab, "\b" Backspace, anything else a key without virtual code.
+  void typeText(const std::string& cp1252);
+  static unsigned char CharacterOf(int vk, unsigned mods);
+
+  // Mouse input at screen coordinates.
+  void click(POINT screen, MouseButton button = MouseButton::Left);
+  void doubleClick(POINT screen);
+  void drag(POINT from, POINT to);   // press, move in a few steps, release
+
   // What the program did to the screen.
   const std::vector<UINT>& beeps() const { return beeps_; }
   void clearBeeps() { beeps_.clear(); }
@@ -47,6 +63,10 @@ class HeadlessDisplay final : public Display {
   POINT cursor() const { return cursor_; }
   std::string title(NativeId id) const;
   bool isShown(NativeId id) const;   // visible and not iconic
+  bool isIconic(NativeId id) const;
+  // The surface last presented for the window (nullptr when none), and where the window is.
+  cairo_surface_t* surface(NativeId id) const;
+  RECT rect(NativeId id) const;
 
   // The whole screen (desktop colour where no window is) as a new surface the caller destroys.
   cairo_surface_t* compositeScreen() const;
