@@ -232,5 +232,8 @@ LRESULT DispatchMessage(const MSG* msg) {
   }
   Window* w = Find(msg->hwnd);
   if (!w) return 0;
-  return CallProc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  LRESULT r = CallProc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  // A procedure that answers WM_PAINT without BeginPaint would get it again for ever.
+  if (msg->message == WM_PAINT) ValidateRect(msg->hwnd, nullptr);
+  return r;
 }
