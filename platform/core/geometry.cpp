@@ -204,22 +204,25 @@ RECT VisibleRectInSurface(const Window& w, bool clientOnly) {
 // Rectangles and coordinates
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+RECT ScreenRect() {
+  SIZE s = CurrentDisplay().screenSize();
+  return {0, 0, s.cx, s.cy};
+}
+
+}  // namespace
+
 void GetWindowRect(HWND hwnd, RECT* rect) {
   if (!rect) return;
-  if (hwnd == GetDesktopWindow()) {
-    SIZE s = CurrentDisplay().screenSize();
-    *rect = {0, 0, s.cx, s.cy};
-    return;
-  }
   Window* w = Find(hwnd);
-  *rect = w ? WindowRectOnScreen(*w) : RECT{};
+  *rect = hwnd == GetDesktopWindow() ? ScreenRect() : w ? WindowRectOnScreen(*w) : RECT{};
 }
 
 void GetClientRect(HWND hwnd, RECT* rect) {
   if (!rect) return;
   if (hwnd == GetDesktopWindow()) {
-    SIZE s = CurrentDisplay().screenSize();
-    *rect = {0, 0, s.cx, s.cy};
+    *rect = ScreenRect();
     return;
   }
   Window* w = Find(hwnd);

@@ -41,22 +41,29 @@ std::map<HDC, HWND>& OpenDCs() {
   return dcs;
 }
 
+void MarkChildrenUnder(Window& w, const RECT& clientRect, bool erase);
+
+// Marks the part of child `kw` that lies in `area` (its parent's client coordinates) for
+// repainting, with whatever of its own children lies there.
+void MarkPartOf(Window& kw, const RECT& area, bool erase) {
+  if (!(kw.style & WS_VISIBLE)) return;
+  RECT overlap = Intersect(area, kw.rect);
+  if (IsEmpty(overlap)) return;
+  kw.ncDirty = true;
+  RECT inner = ClientRectInWindow(kw);
+  RECT local{overlap.left - kw.rect.left - inner.left, overlap.top - kw.rect.top - inner.top,
+             overlap.right - kw.rect.left - inner.left, overlap.bottom - kw.rect.top - inner.top};
+  local = Intersect(local, ClientSize(kw));
+  if (IsEmpty(local)) return;
+  kw.needsPaint = true;
+  kw.update = Union(kw.update, local);
+  kw.erase = kw.erase || erase;
+  MarkChildrenUnder(kw, local, erase);
+}
+
 void MarkChildrenUnder(Window& w, const RECT& clientRect, bool erase) {
   for (HWND k : w.children) {
-    Window* kw = Find(k);
-    if (!kw || !(kw->style & WS_VISIBLE)) continue;
-    RECT overlap = Intersect(clientRect, kw->rect);
-    if (IsEmpty(overlap)) continue;
-    kw->ncDirty = true;
-    RECT inner = ClientRectInWindow(*kw);
-    RECT local{overlap.left - kw->rect.left - inner.left, overlap.top - kw->rect.top - inner.top,
-               overlap.right - kw->rect.left - inner.left, overlap.bottom - kw->rect.top - inner.top};
-    local = Intersect(local, ClientSize(*kw));
-    if (IsEmpty(local)) continue;
-    kw->needsPaint = true;
-    kw->update = Union(kw->update, local);
-    kw->erase = kw->erase || erase;
-    MarkChildrenUnder(*kw, local, erase);
+    if (Window* kw = Find(k)) MarkPartOf(*kw, clientRect, erase);
   }
 }
 
@@ -119,20 +126,7 @@ void InvalidateWindow(Window& w, const RECT* clientRect, bool erase, bool withCh
                 r.right + w.rect.left + inner.left, r.bottom + w.rect.top + inner.top};
   for (HWND s : p->children) {
     if (s == w.handle) break;
-    Window* sw = Find(s);
-    if (!sw || !(sw->style & WS_VISIBLE)) continue;
-    RECT overlap = Intersect(inParent, sw->rect);
-    if (IsEmpty(overlap)) continue;
-    RECT sInner = ClientRectInWindow(*sw);
-    RECT local{overlap.left - sw->rect.left - sInner.left, overlap.top - sw->rect.top - sInner.top,
-               overlap.right - sw->rect.left - sInner.left, overlap.bottom - sw->rect.top - sInner.top};
-    sw->ncDirty = true;
-    local = Intersect(local, ClientSize(*sw));
-    if (IsEmpty(local)) continue;
-    sw->needsPaint = true;
-    sw->update = Union(sw->update, local);
-    sw->erase = sw->erase || erase;
-    MarkChildrenUnder(*sw, local, erase);
+    if (Window* sw = Find(s)) MarkPartOf(*sw, inParent, erase);
   }
 }
 
