@@ -47,6 +47,12 @@ class Sink final : public display::EventSink {
   void closeEvent(display::NativeId id) override {
     PostMessage(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)), WM_SYSCOMMAND, SC_CLOSE, 0);
   }
+  void sessionEndEvent() override {
+    // Every top-level window hears that the session ends, and the program ends with it.
+    std::vector<HWND> tops = State().topLevels;
+    for (HWND top : tops) SendMessage(top, WM_ENDSESSION, TRUE, 0);
+    std::exit(0);
+  }
   void activateEvent(display::NativeId id, bool active) override {
     HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id));
     if (active && Find(hwnd) && InputAllowed(hwnd)) SetActiveWindow(hwnd);

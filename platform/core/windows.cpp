@@ -148,6 +148,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     InsertTopLevel(hwnd);
     EnsureSurface(ref);
     CurrentDisplay().createWindow(reinterpret_cast<std::uintptr_t>(hwnd), ref.rect, ref.style, exStyle);
+    CurrentDisplay().describeWindow(reinterpret_cast<std::uintptr_t>(hwnd), reinterpret_cast<std::uintptr_t>(ref.owner),
+                                    ref.cls->name);
     CurrentDisplay().setTitle(reinterpret_cast<std::uintptr_t>(hwnd), ref.text);
   }
 
