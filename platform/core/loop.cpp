@@ -107,6 +107,14 @@ void Block() {
   ++c.wakeups;
 }
 
+bool RunIdleHook() {
+  Core& c = State();
+  if (!c.idleHook) return false;
+  // The hook may replace itself; keep the running one alive.
+  std::function<bool()> hook = c.idleHook;
+  return hook();
+}
+
 struct ModalScope {
   ModalScope() { ++State().modalDepth; }
   ~ModalScope() { --State().modalDepth; }
@@ -118,7 +126,13 @@ bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(MS
   ModalScope scope;
   while (!done()) {
     MSG msg;
-    if (!GetMessage(&msg, nullptr, 0, 0)) {
+    FreeGraveyardIfIdle();
+    if (!Retrieve(&msg, nullptr, 0, 0, true)) {
+      // Whatever the idle hook did may have ended the loop: look at `done` again first.
+      if (!RunIdleHook()) Block();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return false;
     }
@@ -176,16 +190,10 @@ void PostQuitMessage(int exitCode) {
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   if (!msg) return FALSE;
-  Core& c = State();
   FreeGraveyardIfIdle();
   for (;;) {
     if (Retrieve(msg, hwnd, filterMin, filterMax, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
-    if (c.idleHook) {
-      // The hook may replace itself; keep the running one alive.
-      std::function<bool()> hook = c.idleHook;
-      if (hook()) continue;
-    }
-    Block();
+    if (!RunIdleHook()) Block();
   }
 }
 
@@ -197,13 +205,8 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 
 BOOL WaitMessage() {
   MSG msg;
-  Core& c = State();
   while (!Retrieve(&msg, nullptr, 0, 0, false)) {
-    if (c.idleHook) {
-      std::function<bool()> hook = c.idleHook;
-      if (hook()) continue;
-    }
-    Block();
+    if (!RunIdleHook()) Block();
   }
   return TRUE;
 }
