@@ -204,6 +204,19 @@ bool InputAllowed(HWND hwnd) {
   return true;
 }
 
+namespace {
+
+// The visible window owned by `owner` that takes input (a modal dialog over its disabled owner).
+HWND EnabledOwnedWindow(HWND owner) {
+  for (HWND h : State().topLevels) {
+    const Window* w = Find(h);
+    if (w && w->owner == owner && (w->style & WS_VISIBLE) && InputAllowed(h)) return h;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool TakeInput(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
   Core& c = State();
   while (!c.input.empty()) {
@@ -213,7 +226,12 @@ bool TakeInput(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     // Activation by a click happens when the click is taken, before it is delivered.
     if (press && remove && !c.capture) {
       HWND top = TopLevelAt(e.pt);
-      if (top && top != c.active && InputAllowed(top)) SetActiveWindow(top);
+      if (top && top != c.active && InputAllowed(top)) {
+        SetActiveWindow(top);
+      } else if (top && !InputAllowed(top)) {
+        // A click on an owner that its modal dialog disabled brings the dialog forward.
+        if (HWND dialog = EnabledOwnedWindow(top)) SetActiveWindow(dialog);
+      }
     }
     bool made = e.kind == InputEvent::Key ? KeyToMessage(e, msg) : MouseToMessage(e, msg, remove);
     if (made && !MatchesFilter(*msg, filter, min, max)) return false;
