@@ -279,3 +279,43 @@ TEST(DialogBrush, AnswersControlColourWithItsBrushAndBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+bool SameImage(const ImageDc& a, const ImageDc& b, int width, int height) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (a.at(x, y) != b.at(x, y)) return false;
+  return true;
+}
+
+TEST(DrawButton3D, MenuItemTextComesFromTheItemDataAndTheEmptyItemHasNone) {
+  const char* text = "Print";
+  DRAWITEMSTRUCT dis;
+  dis.CtlType = ODT_MENU;
+  dis.itemID = 501;
+  dis.itemAction = ODA_SELECT;
+  dis.itemState = ODS_SELECTED;
+  dis.rcItem = RECT{10, 10, 90, 30};
+  dis.itemData = reinterpret_cast<std::uintptr_t>(text);
+  ImageDc drawn(100, 40), expected(100, 40);
+  dis.hDC = drawn.hdc();
+  DrawButton3D(&dis);
+  DrawButtonItem(expected.hdc(), dis.rcItem, ODS_SELECTED, ItemKind::Menu, "Print");
+  EXPECT_TRUE(SameImage(drawn, expected, 100, 40));
+  EXPECT_GT(drawn.count(kBlack, RECT{13, 13, 90, 30}), 20) << "the text is there";
+
+  // An empty combo box with the focus: face, border and bevel, and no text.
+  ImageDc empty(100, 40), bare(100, 40);
+  dis.CtlType = ODT_COMBOBOX;
+  dis.itemID = static_cast<UINT>(-1);
+  dis.itemState = ODS_FOCUS;
+  dis.itemData = 0;
+  dis.hDC = empty.hdc();
+  DrawButton3D(&dis);
+  DrawButtonItem(bare.hdc(), dis.rcItem, ODS_FOCUS, ItemKind::ComboBox, nullptr);
+  EXPECT_TRUE(SameImage(empty, bare, 100, 40));
+  EXPECT_EQ(empty.at(9, 9), kBlack);
+}
+
+}  // namespace
