@@ -9,3 +9,4 @@
 #include "platform/system/system.h"
 #include "platform/gdi/gdi.h"
 #include "platform/display/clipboard.h"
+#include "platform/dialogs/dialogs.h"

@@ -55,6 +55,7 @@ HINSTANCE MakeModule(std::span<const EmbeddedScript> sources, std::vector<std::s
     module->scripts.push_back(std::move(script));
   }
   registry().modules.push_back(std::move(module));
+  InstallIconLoader();
   return reinterpret_cast<HINSTANCE>(registry().modules.back().get());
 }
 
@@ -118,6 +119,18 @@ const AcceleratorTable* FindAcceleratorTable(HINSTANCE module, LPCSTR name) {
   std::string key = ResourceKey(name);
   for (const ResourceScript& s : m->scripts) {
     if (const AcceleratorTable* t = FindIn(s.accelerators, key)) return t;
+  }
+  return nullptr;
+}
+
+const AcceleratorTable* AcceleratorTableFromHandle(HACCEL table) {
+  if (!table) return nullptr;
+  for (const auto& m : registry().modules) {
+    for (const ResourceScript& s : m->scripts) {
+      for (const AcceleratorTable& t : s.accelerators) {
+        if (reinterpret_cast<HACCEL>(const_cast<AcceleratorTable*>(&t)) == table) return &t;
+      }
+    }
   }
   return nullptr;
 }

@@ -51,11 +51,16 @@ HINSTANCE LoadModuleFromScripts(std::span<const EmbeddedScript> scripts);
 // Resource lookups inside a module; nullptr when the module or the resource is unknown.
 const DialogTemplate* FindDialogTemplate(HINSTANCE module, LPCSTR name);
 const AcceleratorTable* FindAcceleratorTable(HINSTANCE module, LPCSTR name);
+// The table behind a handle that LoadAccelerators gave; nullptr for anything else.
+const AcceleratorTable* AcceleratorTableFromHandle(HACCEL table);
 // The PNG bytes of a named icon; empty when unknown.
 std::span<const unsigned char> FindIconImage(HINSTANCE module, LPCSTR name);
 
 // The key a name is looked up by: the string itself, or "#n" for MAKEINTRESOURCE(n).
 std::string ResourceKey(LPCSTR name);
+
+// Makes LoadIcon(module, name) find the modules' icons (done when a module is made).
+void InstallIconLoader();
 
 // True for a handle that LoadModule or LoadModuleFromScripts returned.
 bool IsModule(HINSTANCE module);

@@ -1,5 +1,5 @@
-// The API's constants by name, for resource scripts: window, dialog and control styles and the
-// virtual-key codes.
+// The API's constants by name, for resource scripts: window, dialog and control styles, the
+// virtual-key codes and the dialog command ids (IDOK, IDCANCEL, ...).
 #pragma once
 
 #include <optional>

@@ -47,7 +47,7 @@
 //   NAME ICON "file.png"            an icon drawn from a PNG file, relative to the script
 //
 // Expressions: terms joined by `|`; a term is a number, a symbolic name (the API's WS_, DS_,
-// SS_, BS_, ES_, LBS_, CBS_, SBS_ and VK_ constants, or a #define), `NOT term`, or
+// SS_, BS_, ES_, LBS_, CBS_, SBS_ and VK_ constants, IDOK to IDNO, or a #define), `NOT term`, or
 // `( expression )`.
 //
 // A resource named by a number (`100 DIALOG ...`) is found by that number

@@ -1,10 +1,13 @@
 // The programs' resource scripts as built into them: every template, table and icon is there,
 // found without regard to case, with the controls the programs rely on.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/dialogs/module.h"
+#include "platform/gdi/gdi.h"
 #include "resources/resources.h"
 
 using namespace telvane::dialogs;
@@ -206,4 +209,60 @@ TEST(ProgramModules, ModulesFromTextsAndUnknownNames) {
   EXPECT_THROW(LoadModule({"no-such-script.rc"}), std::invalid_argument);
   const EmbeddedScript iconWithoutFile{"c.rc", "I ICON \"missing.png\"", {}};
   EXPECT_THROW(LoadModuleFromScripts(std::span(&iconWithoutFile, 1)), ResourceScriptError);
+}
+
+TEST(ProgramModules, NamedIconIsDrawnFromItsPicture) {
+  HICON icon = LoadIcon(ZelkModule(), "zelkicon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(LoadIcon(ZelkModule(), "ZELKICON"), icon);   // one icon per module and name
+  EXPECT_NE(LoadIcon(ZSetupModule(), "ZelkIcon"), nullptr);
+  EXPECT_EQ(LoadIcon(ZelkModule(), "NoSuchIcon"), nullptr);
+
+  // The picture as the PNG holds it: an opaque pixel shows its own colour, a transparent one the
+  // white beneath.
+  auto png = FindIconImage(ZelkModule(), "ZelkIcon");
+  struct Reader {
+    std::span<const unsigned char> bytes;
+    std::size_t at = 0;
+    static cairo_status_t Read(void* self, unsigned char* data, unsigned int length) {
+      auto* r = static_cast<Reader*>(self);
+      if (r->bytes.size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
+      std::memcpy(data, r->bytes.data() + r->at, length);
+      r->at += length;
+      return CAIRO_STATUS_SUCCESS;
+    }
+  } reader{png};
+  cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(Reader::Read, &reader);
+  ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+  const int width = cairo_image_surface_get_width(picture);
+  const int height = cairo_image_surface_get_height(picture);
+  auto pixel = [&](int x, int y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(picture) +
+                                                             y * cairo_image_surface_get_stride(picture));
+    return row[x];
+  };
+
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ASSERT_TRUE(DrawIcon(dc, 0, 0, icon));
+  int opaque = 0, clear = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t p = pixel(x, y);
+      if (p >> 24 == 0xFF && opaque++ < 8) {
+        EXPECT_EQ(GetPixel(dc, x, y), RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)) << x << "," << y;
+      } else if (p >> 24 == 0 && clear++ < 8) {
+        EXPECT_EQ(GetPixel(dc, x, y), RGB(255, 255, 255)) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(opaque, 0);
+  EXPECT_GT(clear, 0);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  cairo_surface_destroy(picture);
 }
