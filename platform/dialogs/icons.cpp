@@ -74,12 +74,6 @@ HICON LoadModuleIcon(HINSTANCE module, LPCSTR name) {
 
 }  // namespace
 
-void InstallIconLoader() {
-  static const bool installed = [] {
-    gdi::SetIconResourceLoader(LoadModuleIcon);
-    return true;
-  }();
-  (void)installed;
-}
+void InstallIconLoader() { gdi::SetIconResourceLoader(LoadModuleIcon); }
 
 }  // namespace telvane::dialogs

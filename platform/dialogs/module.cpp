@@ -55,7 +55,6 @@ HINSTANCE MakeModule(std::span<const EmbeddedScript> sources, std::vector<std::s
     module->scripts.push_back(std::move(script));
   }
   registry().modules.push_back(std::move(module));
-  InstallIconLoader();
   return reinterpret_cast<HINSTANCE>(registry().modules.back().get());
 }
 
@@ -93,13 +92,17 @@ HINSTANCE LoadModule(std::span<const std::string_view> scriptNames) {
     names.push_back(Upper(n));
     sources.push_back(it->second);
   }
+  InstallIconLoader();
   for (const auto& m : registry().modules) {
     if (!m->scriptNames.empty() && m->scriptNames == names) return reinterpret_cast<HINSTANCE>(m.get());
   }
   return MakeModule(sources, std::move(names));
 }
 
-HINSTANCE LoadModuleFromScripts(std::span<const EmbeddedScript> scripts) { return MakeModule(scripts, {}); }
+HINSTANCE LoadModuleFromScripts(std::span<const EmbeddedScript> scripts) {
+  InstallIconLoader();
+  return MakeModule(scripts, {});
+}
 
 bool IsModule(HINSTANCE module) { return AsModule(module) != nullptr; }
 

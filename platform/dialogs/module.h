@@ -59,7 +59,7 @@ std::span<const unsigned char> FindIconImage(HINSTANCE module, LPCSTR name);
 // The key a name is looked up by: the string itself, or "#n" for MAKEINTRESOURCE(n).
 std::string ResourceKey(LPCSTR name);
 
-// Makes LoadIcon(module, name) find the modules' icons (done when a module is made).
+// Makes LoadIcon(module, name) find the modules' icons (done whenever a module is loaded).
 void InstallIconLoader();
 
 // True for a handle that LoadModule or LoadModuleFromScripts returned.
