@@ -10,6 +10,7 @@ void RegisterBuiltinClasses() {
   controls::RegisterListBoxClass();
   controls::RegisterComboBoxClass();
   controls::RegisterMenuClasses();
+  controls::RegisterMessageBoxClass();
 }
 
 }  // namespace telvane
@@ -18,10 +19,6 @@ namespace telvane::controls {
 
 // FIXME: empty until their control files register them; each file that defines one of these
 // removes its line here.
-void RegisterStaticClass() {}
-void RegisterButtonClass() {}
-void RegisterScrollBarClass() {}
-void RegisterEditClass() {}
 void RegisterListBoxClass() {}
 void RegisterComboBoxClass() {}
 void RegisterMenuClasses() {}

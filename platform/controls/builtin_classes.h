@@ -15,4 +15,5 @@ void RegisterEditClass();        // "EDIT"
 void RegisterListBoxClass();     // "LISTBOX"
 void RegisterComboBoxClass();    // "COMBOBOX" and its dropped list
 void RegisterMenuClasses();      // the pop-up menu window
+void RegisterMessageBoxClass();  // the system's message box
 }  // namespace telvane::controls

@@ -17,6 +17,15 @@
 //    HIWORD(wParam) (a 16-bit value: cast it to short for ranges below zero). A window's own
 //    WS_HSCROLL/WS_VSCROLL bars send lParam = 0.
 //
+//  * EM_SETSEL keeps the 16-bit packing: lParam = MAKELONG(start, end), wParam unused; an end of
+//    0xFFFF (or past the text) means the end of the text, a start of 0xFFFF removes the selection
+//    and leaves the caret. EM_GETSEL answers MAKELONG(start, end) and also stores start and end
+//    through wParam and lParam when they point to DWORDs.
+//
+//  * WM_GETDLGCODE: lParam points to the MSG being considered (or is 0). A multi-line edit
+//    answers DLGC_WANTALLKEYS only for Enter, so Enter makes a new line there while Tab and
+//    Escape stay with the dialog.
+//
 //  * WM_CTLCOLOR before painting: wParam = (WPARAM)hdc, lParam = (LPARAM)hwndControl. A 0
 //    answer means the default look (a white field, black text); otherwise the answer is the
 //    HBRUSH that fills the control's background, and the DC's text and background colours are

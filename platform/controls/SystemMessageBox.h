@@ -1,0 +1,14 @@
+// The system's own message box (MessageBox in controls.h): a small modal window built in code,
+// with a caption bar, an icon, the text and one button per answer that MB_* asks for. Enter
+// presses the focused (else the default) button, Escape answers Cancel where there is a Cancel
+// button (OK in a box with OK alone), Tab and the arrow keys move between the buttons.
+#pragma once
+
+namespace telvane::controls {
+
+// The window class of the box, for tests and the harness that answer it.
+inline constexpr const char* kMessageBoxClass = "TelvaneMessageBox";
+
+void RegisterMessageBoxClass();
+
+}  // namespace telvane::controls

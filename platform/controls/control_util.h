@@ -1,0 +1,48 @@
+// What every control procedure needs: its typed state, its style, and the WM_COMMAND packing
+// towards the parent (see controls.h).
+#pragma once
+
+#include "platform/core/types.h"
+#include "platform/core/window.h"
+#include "platform/core/window_state.h"
+
+namespace telvane::controls {
+
+template <class State>
+State* StateOf(HWND hwnd) {
+  return dynamic_cast<State*>(core::GetWindowState(hwnd));
+}
+
+// Registers a built-in control class: no class bytes, no background brush (controls paint
+// their whole client area themselves).
+inline void RegisterControlClass(LPCSTR name, WNDPROC proc, UINT style) {
+  WNDCLASS wc;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = name;
+  RegisterClass(&wc);
+}
+
+inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+
+// WM_COMMAND to the parent: wParam = MAKEWPARAM(id, code), lParam = the control.
+inline void NotifyParent(HWND control, WORD code) {
+  HWND parent = GetParent(control);
+  if (!parent) return;
+  SendMessage(parent, WM_COMMAND,
+              MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
+              reinterpret_cast<LPARAM>(control));
+}
+
+inline bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+inline POINT PointFromLParam(LPARAM lParam) {
+  return POINT{static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+               static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+}
+
+inline bool Contains(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+}  // namespace telvane::controls
