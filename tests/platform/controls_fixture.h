@@ -1,0 +1,135 @@
+// A parent window on the headless screen that records what its controls tell it (WM_COMMAND,
+// WM_HSCROLL, WM_VSCROLL) and answers WM_CTLCOLOR as a test asks; shared by the control tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/api.h"
+#include "platform/core/clock.h"
+#include "platform/core/window.h"
+#include "platform/display/headless/headless_display.h"
+#include "platform/gdi/gdi.h"
+
+namespace telvane::controls::testing {
+
+struct Note {
+  UINT msg = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core::ResetForTests();
+    core::SetClock(&clock_);
+    auto display = std::make_unique<display::HeadlessDisplay>(SIZE{640, 480});
+    display_ = display.get();
+    core::InstallDisplay(std::move(display));
+    notes().clear();
+    ctlBrush() = nullptr;
+    onNote() = nullptr;
+    WNDCLASS wc;
+    wc.lpfnWndProc = ParentProc;
+    wc.lpszClassName = "ControlsTestParent";
+    RegisterClass(&wc);
+    parent_ = CreateWindow("ControlsTestParent", "Parent", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
+                           nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent_, nullptr);
+  }
+
+  void TearDown() override {
+    core::ResetForTests();
+    core::SetClock(nullptr);
+  }
+
+  HWND Create(LPCSTR cls, LPCSTR text, DWORD style, RECT r, int id) {
+    return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                        r.bottom - r.top, parent_, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)),
+                        nullptr, nullptr);
+  }
+
+  // The notifications of one kind of message, in order.
+  static std::vector<Note> NotesOf(UINT msg) {
+    std::vector<Note> out;
+    for (const Note& n : notes()) {
+      if (n.msg == msg) out.push_back(n);
+    }
+    return out;
+  }
+  static std::vector<WORD> CommandCodes(int id) {
+    std::vector<WORD> out;
+    for (const Note& n : NotesOf(WM_COMMAND)) {
+      if (LOWORD(n.wParam) == id) out.push_back(HIWORD(n.wParam));
+    }
+    return out;
+  }
+
+  static HWND ChildById(HWND parent, int id) {
+    for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      if (GetDlgCtrlID(w) == id) return w;
+    }
+    return nullptr;
+  }
+
+  static std::string TextOf(HWND hwnd) {
+    char buffer[1024] = {};
+    GetWindowText(hwnd, buffer, sizeof buffer);
+    return buffer;
+  }
+
+  COLORREF PixelOf(HWND hwnd, int x, int y) {
+    core::PumpPending();
+    HDC hdc = GetDC(hwnd);
+    const COLORREF c = GetPixel(hdc, x, y);
+    ReleaseDC(hwnd, hdc);
+    return c;
+  }
+
+  static std::vector<Note>& notes() {
+    static std::vector<Note> list;
+    return list;
+  }
+  static HBRUSH& ctlBrush() {
+    static HBRUSH brush = nullptr;
+    return brush;
+  }
+  static std::function<void(const Note&)>& onNote() {
+    static std::function<void(const Note&)> hook;
+    return hook;
+  }
+
+  static LRESULT ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+      case WM_COMMAND:
+      case WM_HSCROLL:
+      case WM_VSCROLL: {
+        const Note n{msg, wParam, lParam};
+        notes().push_back(n);
+        if (onNote()) onNote()(n);
+        return 0;
+      }
+      case WM_CTLCOLOR:
+        if (ctlBrush()) {
+          SetBkColor(reinterpret_cast<HDC>(wParam), RGB(192, 192, 192));
+          return reinterpret_cast<LRESULT>(ctlBrush());
+        }
+        return 0;
+      default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+  }
+
+  core::VirtualClock clock_;
+  display::HeadlessDisplay* display_ = nullptr;
+  HWND parent_ = nullptr;
+};
+
+inline LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+}  // namespace telvane::controls::testing
