@@ -1,0 +1,87 @@
+# Shared by the end-to-end scripts: a private Xvfb, temporary Windows and machine folders,
+# the demo program, waiting for its output, and cleaning everything up on exit.
+set -euo pipefail
+
+BUILD=${TELVANE_BUILD:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/build}
+DEMO=$BUILD/tools/demo_dialog
+WORK=$(mktemp -d /tmp/telvane-e2e.XXXXXX)
+export TELVANE_WINDIR=$WORK/windir TELVANE_MACHINE=$WORK/machine
+mkdir -p "$TELVANE_WINDIR" "$TELVANE_MACHINE"
+chmod 700 "$TELVANE_MACHINE"
+unset TELVANE_DISPLAY LC_ALL
+export LANG=C.UTF-8   # xdotool reads typed text in the locale's encoding
+PIDS=()
+
+cleanup() {
+  local pid
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  local f
+  for f in "$WORK"/*.out; do [ -e "$f" ] && { echo "--- $f" >&2; cat -v "$f" >&2; }; done
+  exit 1
+}
+
+# Starts an Xvfb of its own on a free display (the server picks the number) and exports DISPLAY.
+start_xvfb() {
+  local size=${1:-1024x768x24}
+  Xvfb -displayfd 5 -screen 0 "$size" -nolisten tcp -noreset 5>"$WORK/displayfd" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  PIDS+=("$XVFB_PID")
+  local i
+  for i in $(seq 200); do
+    [ -s "$WORK/displayfd" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    sleep 0.05
+  done
+  [ -s "$WORK/displayfd" ] || fail "Xvfb gave no display number"
+  export DISPLAY=":$(head -n1 "$WORK/displayfd")"
+}
+
+# start_demo NAME ARGS...: runs the demo program with its output in $WORK/NAME.out; sets DEMO_PID.
+start_demo() {
+  local name=$1
+  shift
+  "$DEMO" "$@" >"$WORK/$name.out" 2>&1 &
+  DEMO_PID=$!
+  PIDS+=("$DEMO_PID")
+}
+
+# wait_line NAME PATTERN: waits (10 s at most) until the demo's output has a line matching the
+# extended regular expression PATTERN.
+wait_line() {
+  local i
+  for i in $(seq 200); do
+    LC_ALL=C grep -aEq -- "$2" "$WORK/$1.out" && return 0
+    sleep 0.05
+  done
+  fail "no line /$2/ from $1"
+}
+
+# wait_count NAME PATTERN N: waits until N lines of the demo's output match PATTERN.
+wait_count() {
+  local i
+  for i in $(seq 200); do
+    [ "$(LC_ALL=C grep -acE -- "$2" "$WORK/$1.out")" -ge "$3" ] && return 0
+    sleep 0.05
+  done
+  fail "fewer than $3 lines /$2/ from $1"
+}
+
+# field NAME PREFIX: the words after PREFIX on the demo's line that starts with it.
+field() { LC_ALL=C grep -a "^$2 " "$WORK/$1.out" | head -n1 | cut -d' ' -f$(($(wc -w <<<"$2") + 1))-; }
+
+# window NAME: the id of the visible window with that exact title (waits for it).
+window() { timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
+
+click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+
+# The text of an X property of a window, as xprop prints it after " = ".
+property() { xprop -id "$1" "$2" | sed -n 's/^[^=]*= //p'; }
+
+screenshot() { xwd -root -silent | convert xwd:- "$1"; }
