@@ -1,0 +1,92 @@
+// A dialog of the real controls made from a resource script file (data/demo.rc), driven through
+// the program test harness and written to a PNG (build/snapshots/dialogs_demo.png) for a look by
+// eye; a few checks prove the layout, the keyboard and the background brush.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/api.h"
+#include "platform/dialogs/module.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+HBRUSH gGrey = nullptr;
+int gOkPressed = 0;
+
+LRESULT DemoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_CTLCOLOR:
+      if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog, 101)) {   // the field stays white
+        SetBkColor(reinterpret_cast<HDC>(wParam), RGB(192, 192, 192));
+        return reinterpret_cast<LRESULT>(gGrey);
+      }
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) ++gOkPressed;
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+bool ControlsAvailable() {
+  WNDCLASS wc;
+  return GetClassInfo(nullptr, "BUTTON", &wc) && GetClassInfo(nullptr, "EDIT", &wc) &&
+         GetClassInfo(nullptr, "STATIC", &wc);
+}
+
+}  // namespace
+
+TEST(DialogSnapshot, DemoDialogFromAScriptFile) {
+  telvane::test::Harness h;
+  if (!ControlsAvailable()) GTEST_SKIP() << "the BUTTON, EDIT and STATIC classes are not built yet";
+  std::ifstream in(std::string(TELVANE_SOURCE_DIR) + "/tests/platform/data/demo.rc");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string script = text.str();
+  ASSERT_FALSE(script.empty());
+  const telvane::dialogs::EmbeddedScript source{"demo.rc", script, {}};
+  HINSTANCE module = telvane::dialogs::LoadModuleFromScripts(std::span(&source, 1));
+
+  gGrey = CreateSolidBrush(RGB(192, 192, 192));
+  gOkPressed = 0;
+  HWND dialog = CreateDialog(module, "Demo", nullptr, DemoProc);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  h.pump();
+
+  // The client area starts at the template's 20,20 units (40,40 pixels) on the screen.
+  POINT origin{0, 0};
+  ClientToScreen(dialog, &origin);
+  EXPECT_EQ(origin.x, 40);
+  EXPECT_EQ(origin.y, 40);
+  RECT client;
+  GetClientRect(dialog, &client);
+  EXPECT_EQ(client.right, 300);
+  EXPECT_EQ(client.bottom, 180);
+
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 101));   // the first tab stop
+  h.type("Ann Lee");
+  h.key(VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 102));
+  h.key(VK_SPACE);   // the automatic check box checks itself
+  EXPECT_EQ(IsDlgButtonChecked(dialog, 102), 1u);
+  EXPECT_EQ(h.text(dialog, 101), "Ann Lee");
+
+  const std::string png = std::string(TELVANE_BINARY_DIR) + "/snapshots/dialogs_demo.png";
+  std::filesystem::create_directories(std::filesystem::path(png).parent_path());
+  EXPECT_TRUE(h.snapshotScreen(png));
+  EXPECT_EQ(h.pixel(dialog, 4, 120), RGB(192, 192, 192));     // the dialog's own brush
+  EXPECT_EQ(h.pixel(dialog, 296, 176), RGB(192, 192, 192));
+  EXPECT_EQ(h.pixel(dialog, 260, 22), RGB(255, 255, 255));    // inside the name field
+
+  h.key(VK_RETURN);   // the default push button
+  EXPECT_EQ(gOkPressed, 1);
+  DestroyWindow(dialog);
+  DeleteObject(gGrey);
+}
