@@ -14,13 +14,3 @@ void RegisterBuiltinClasses() {
 }
 
 }  // namespace telvane
-
-namespace telvane::controls {
-
-// FIXME: empty until their control files register them; each file that defines one of these
-// removes its line here.
-void RegisterListBoxClass() {}
-void RegisterComboBoxClass() {}
-void RegisterMenuClasses() {}
-
-}  // namespace telvane::controls

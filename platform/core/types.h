@@ -38,6 +38,7 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using LONG_PTR = std::intptr_t;   // GetWindowLong/SetWindowLong values (a procedure address fits)
+using UINT_PTR = std::uintptr_t;  // a menu item's id, or the HMENU of a pop-up item
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;

@@ -1,0 +1,143 @@
+#include "platform/controls/DirList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/controls/controls.h"
+#include "platform/core/window.h"
+#include "platform/system/system.h"
+
+namespace telvane::controls {
+namespace {
+
+// The size DlgDirSelect assumes for its caller's buffer (a path of the classic length).
+constexpr int kDirSelectBuffer = 128;
+
+bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+
+size_t LastSeparator(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash != std::string::npos) return slash;
+  return path.size() >= 2 && path[1] == ':' ? 1 : std::string::npos;
+}
+
+bool IsDirectory(const std::string& path) {
+  if (path.empty()) return false;
+  char saved[512];
+  if (!_getcwd(saved, sizeof saved)) return false;
+  const bool entered = _chdir(path.c_str()) == 0;
+  if (entered) _chdir(saved);
+  return entered;
+}
+
+HWND ChildWithId(HWND dialog, int id) {
+  // FIXME: use the dialog manager's GetDlgItem once it is available here.
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(child) == id) return child;
+  }
+  return nullptr;
+}
+
+void ShowCurrentDirectory(HWND dialog, int idStatic) {
+  HWND label = ChildWithId(dialog, idStatic);
+  if (!label) return;
+  char current[512];
+  if (!_getcwd(current, sizeof current)) return;
+  SetWindowText(label, current);
+}
+
+}  // namespace
+
+DirListSpec SplitDirListSpec(const std::string& pathSpec) {
+  std::string spec = pathSpec;
+  while (!spec.empty() && spec.front() == ' ') spec.erase(spec.begin());
+  if (spec.empty()) return {"", "*.*"};
+  const size_t cut = LastSeparator(spec);
+  const std::string last = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  if (!HasWildcard(last) && (last.empty() || last == "." || last == ".." || IsDirectory(spec))) {
+    return {spec, "*.*"};
+  }
+  if (cut == std::string::npos) return {"", spec};
+  // The root keeps its separator ("\*.txt", "c:\*.txt") and a bare drive its colon ("c:*.txt").
+  const bool root = cut == 0 || spec[cut] == ':' || (cut == 2 && spec[1] == ':');
+  return {spec.substr(0, root ? cut + 1 : cut), last};
+}
+
+LRESULT AddDirectoryEntries(HWND list, UINT attributes, LPCSTR pattern) {
+  unsigned wanted = 0;
+  if (attributes & DDL_DIRECTORY) wanted |= FA_DIREC;
+  if (attributes & DDL_HIDDEN) wanted |= FA_HIDDEN;
+  if (attributes & DDL_SYSTEM) wanted |= FA_SYSTEM;
+  const auto entries = system::ListDirectory(pattern, wanted);
+  if (!entries) return LB_ERR;
+  LRESULT last = LB_ERR;
+  auto add = [&](const std::string& text) {
+    const LRESULT index = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    if (index >= 0) last = index;
+  };
+  for (const system::DirEntry& entry : *entries) {
+    if (entry.attrib & FA_DIREC) {
+      if ((attributes & DDL_DIRECTORY) && entry.name != ".") add("[" + entry.name + "]");
+    } else if ((attributes & DDL_EXCLUSIVE) == 0) {
+      add(entry.name);
+    }
+  }
+  if (attributes & DDL_DRIVES) add("[-c-]");
+  return last;
+}
+
+}  // namespace telvane::controls
+
+int DlgDirList(HWND dialog, LPSTR pathSpec, int idListBox, int idStaticPath, UINT attributes) {
+  using namespace telvane::controls;
+  if (!pathSpec) return FALSE;
+  const DirListSpec spec = SplitDirListSpec(pathSpec);
+  if (!spec.directory.empty() && _chdir(spec.directory.c_str()) != 0) return FALSE;
+  if (idListBox) {
+    HWND list = ChildWithId(dialog, idListBox);
+    if (!list) return FALSE;
+    SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    SendMessage(list, LB_DIR, attributes, reinterpret_cast<LPARAM>(spec.pattern.c_str()));
+    SendMessage(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+  }
+  if (idStaticPath) ShowCurrentDirectory(dialog, idStaticPath);
+  // The classic function leaves the wildcard alone in the caller's buffer; it is never longer
+  // than what the caller gave unless the path named a bare directory, which is left as it was.
+  if (spec.pattern.size() <= std::strlen(pathSpec)) {
+    std::memcpy(pathSpec, spec.pattern.c_str(), spec.pattern.size() + 1);
+  }
+  return TRUE;
+}
+
+BOOL DlgDirSelectEx(HWND dialog, LPSTR out, int size, int idListBox) {
+  using namespace telvane::controls;
+  HWND list = ChildWithId(dialog, idListBox);
+  if (!list || !out || size <= 0) return FALSE;
+  const LRESULT sel = SendMessage(list, LB_GETCURSEL, 0, 0);
+  if (sel < 0) return FALSE;
+  const LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0);
+  if (length < 0) return FALSE;
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  std::string result = text;
+  BOOL isDirectory = FALSE;
+  if (text.size() >= 5 && text.compare(0, 2, "[-") == 0 && text.compare(text.size() - 2, 2, "-]") == 0) {
+    result = text.substr(2, text.size() - 4) + ":";
+    isDirectory = TRUE;
+  } else if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+    result = text.substr(1, text.size() - 2) + "\\";
+    isDirectory = TRUE;
+  }
+  const size_t copied = std::min(result.size(), static_cast<size_t>(size) - 1);
+  std::memcpy(out, result.data(), copied);
+  out[copied] = '\0';
+  return isDirectory;
+}
+
+BOOL DlgDirSelect(HWND dialog, LPSTR out, int idListBox) {
+  return DlgDirSelectEx(dialog, out, telvane::controls::kDirSelectBuffer, idListBox);
+}
