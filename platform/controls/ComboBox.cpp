@@ -235,10 +235,13 @@ void FocusChanged(HWND hwnd, ComboBoxState& st, bool gained) {
 }
 
 // Any height other than the field's is the height of field and list together.
-void Resized(HWND hwnd, ComboBoxState& st, int width, int height) {
+void Resized(HWND hwnd, ComboBoxState& st) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  const int height = r.bottom - r.top;
   if (height == FieldHeight(st)) return;
   st.droppedHeight = height;
-  SetWindowPos(hwnd, nullptr, 0, 0, width, FieldHeight(st), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, FieldHeight(st), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (st.dropped) PlaceList(hwnd, st);
 }
 
@@ -351,6 +354,8 @@ bool Create(HWND hwnd, const CREATESTRUCT* cs) {
   st.itemHeight = std::max(1, MeasureFont(hwnd, nullptr).tmHeight);
   st.droppedHeight = cs->cy;
   core::SetWindowState(hwnd, std::move(owned));
+  // WS_VSCROLL belongs to the dropped list; the field has no window scroll bar.
+  if (st.style & WS_VSCROLL) SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(st.style & ~WS_VSCROLL));
   if (OwnerDrawn(st)) {
     MEASUREITEMSTRUCT mis;
     mis.CtlType = ODT_COMBOBOX;
@@ -391,7 +396,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: Paint(hwnd, *st); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_SIZE: Resized(hwnd, *st, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
+    case WM_SIZE: Resized(hwnd, *st); return 0;
     case WM_MOVE:
       if (st->dropped) PlaceList(hwnd, *st);
       return 0;

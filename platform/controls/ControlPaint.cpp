@@ -29,7 +29,7 @@ void FrameWithColor(HDC dc, const RECT& rect, COLORREF color) {
 
 void DrawFocusOutline(HDC dc, const RECT& rect) {
   if (rect.right - rect.left < 2 || rect.bottom - rect.top < 2) return;
-  const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+  const COLORREF ink = GetTextColor(dc);
   for (int x = rect.left; x < rect.right; x += 2) {
     SetPixel(dc, x, rect.top, ink);
     SetPixel(dc, x, rect.bottom - 1, ink);

@@ -13,7 +13,7 @@ HBRUSH AskControlColor(HWND parent, HDC dc, HWND control);
 void FrameWithColor(HDC dc, const RECT& rect, COLORREF color);
 void FillWithColor(HDC dc, const RECT& rect, COLORREF color);
 
-// The dotted focus outline just inside `rect`.
+// The dotted focus outline just inside `rect`, in the DC's text colour.
 void DrawFocusOutline(HDC dc, const RECT& rect);
 
 // A raised button face with a black outline and a solid triangle pointing up or down in its

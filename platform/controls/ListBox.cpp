@@ -522,6 +522,9 @@ void Create(HWND hwnd, const CREATESTRUCT* cs) {
   st.model.setSorted((st.style & LBS_SORT) != 0);
   st.itemHeight = std::max(1, MeasureFont(hwnd, nullptr).tmHeight);
   core::SetWindowState(hwnd, std::move(owned));
+  // The list draws its scroll bar inside its client area, shown only while needed, so the
+  // window itself carries no WS_VSCROLL bar.
+  if (st.style & WS_VSCROLL) SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(st.style & ~WS_VSCROLL));
   // A combo box measures its items itself and tells its list the height.
   if (OwnerDrawn(st) && !st.combo) {
     MEASUREITEMSTRUCT mis;

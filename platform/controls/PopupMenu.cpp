@@ -287,6 +287,7 @@ char LetterOf(const MenuItem& item) {
 }
 
 void LetterTyped(Tracking& t, unsigned char c) {
+  if (c <= ' ') return;
   const int upper = std::toupper(c);
   std::vector<int> matches;
   for (int i = 0; i < ItemCount(t); ++i) {
@@ -324,7 +325,10 @@ void KeyDown(Tracking& t, int key) {
 bool PreTranslate(Tracking& t, MSG& msg) {
   switch (msg.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: KeyDown(t, static_cast<int>(msg.wParam)); return true;
+    case WM_SYSKEYDOWN:
+      TranslateMessage(&msg);   // the letters come back as WM_CHAR
+      KeyDown(t, static_cast<int>(msg.wParam));
+      return true;
     case WM_CHAR:
     case WM_SYSCHAR: LetterTyped(t, static_cast<unsigned char>(msg.wParam)); return true;
     case WM_KEYUP:
