@@ -245,6 +245,16 @@ void Resized(HWND hwnd, ComboBoxState& st) {
   if (st.dropped) PlaceList(hwnd, st);
 }
 
+// Arrows and letters always; Enter and Escape only while the list is open, so that a closed box
+// leaves them to the dialog (the default button, Cancel) and Tab always moves on.
+LRESULT DialogCode(const ComboBoxState& st, const MSG* msg) {
+  const LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (!st.dropped) return code;
+  if (!msg) return code | DLGC_WANTMESSAGE;
+  const bool enterOrEscape = msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+  return enterOrEscape ? (code | DLGC_WANTMESSAGE) : code;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Messages of the combo box API: most go on to the list.
 // ---------------------------------------------------------------------------------------------
@@ -414,8 +424,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!wParam) CloseUp(hwnd, *st, false);
       RepaintField(hwnd);
       return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS | (st->dropped ? DLGC_WANTALLKEYS : 0);
+    case WM_GETDLGCODE: return DialogCode(*st, reinterpret_cast<const MSG*>(lParam));
     case WM_KEYDOWN: KeyDown(hwnd, *st, static_cast<int>(wParam)); return 0;
     case WM_SYSKEYDOWN:
       if (SysKeyDown(hwnd, *st, static_cast<int>(wParam))) return 0;

@@ -17,7 +17,8 @@
 // selection (CBN_SELCHANGE), a letter selects the next item beginning with it, F4 or Alt+Down
 // opens the list. Open: the same keys move in the list, Enter or F4 or Alt+Up closes it keeping
 // the selection, Escape closes it and brings the selection back to what it was when the list
-// opened. The box asks for Enter and Escape (WM_GETDLGCODE) only while its list is open.
+// opened. The box asks for Enter and Escape (WM_GETDLGCODE with the MSG in lParam) only while its
+// list is open; Tab is always left to the dialog, and moving the focus away closes the list.
 //
 // Notifications: CBN_SELCHANGE (user changes only), CBN_DROPDOWN, CBN_CLOSEUP, CBN_SETFOCUS,
 // CBN_KILLFOCUS. CBN_DBLCLK belongs to the simple kind of combo box and is never sent here.

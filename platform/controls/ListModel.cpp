@@ -2,40 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/system/system.h"
+
 namespace telvane::controls {
-namespace {
-
-// Folds a code page 1252 byte to its upper-case form.
-// FIXME: use the system area's AnsiUpper once it is available, so both agree on one table.
-unsigned char FoldCase(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
-  switch (c) {
-    case 0x9A: return 0x8A;   // s caron
-    case 0x9C: return 0x8C;   // oe
-    case 0x9E: return 0x8E;   // z caron
-    case 0xFF: return 0x9F;   // y diaeresis
-    default: return c;
-  }
-}
-
-}  // namespace
-
-int CompareItemText(std::string_view a, std::string_view b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char ca = FoldCase(static_cast<unsigned char>(a[i]));
-    const unsigned char cb = FoldCase(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
-}
+int CompareItemText(std::string_view a, std::string_view b) { return system::CompareTextNoCase(a, b); }
 
 bool HasPrefixNoCase(std::string_view text, std::string_view prefix) {
   if (prefix.size() > text.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
-    if (FoldCase(static_cast<unsigned char>(text[i])) != FoldCase(static_cast<unsigned char>(prefix[i]))) {
+    if (AnsiUpperChar(static_cast<unsigned char>(text[i])) != AnsiUpperChar(static_cast<unsigned char>(prefix[i]))) {
       return false;
     }
   }

@@ -18,8 +18,7 @@ struct ListItem {
   std::uintptr_t data = 0;
 };
 
-// Order of a sorted list: alphabetical without regard to case (code page 1252 letters folded),
-// ties broken by the bytes so that the order is total.
+// Order of a sorted list: the system's comparison without regard to case (lstrcmpi).
 int CompareItemText(std::string_view a, std::string_view b);
 
 // True when `text` begins with `prefix`, compared without regard to case.

@@ -189,7 +189,10 @@ TEST_F(ComboBoxTest, OpenListTakesArrowsEnterAcceptsEscapeRestores) {
   Pump();
   EXPECT_TRUE(Dropped(combo));
   EXPECT_EQ(recorder_.count(kComboId, CBN_DROPDOWN), 1);
-  EXPECT_EQ(SendMessage(combo, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, DLGC_WANTALLKEYS);
+  MSG enter{combo, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  MSG tab{combo, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  EXPECT_EQ(SendMessage(combo, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE, DLGC_WANTMESSAGE);
+  EXPECT_EQ(SendMessage(combo, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&tab)) & DLGC_WANTMESSAGE, 0);
   Key(VK_DOWN);
   Key(VK_DOWN);
   Pump();
@@ -199,7 +202,7 @@ TEST_F(ComboBoxTest, OpenListTakesArrowsEnterAcceptsEscapeRestores) {
   EXPECT_FALSE(Dropped(combo));
   EXPECT_EQ(Sel(combo), 0);   // back to the selection it had when it opened
   EXPECT_EQ(recorder_.count(kComboId, CBN_CLOSEUP), 1);
-  EXPECT_EQ(SendMessage(combo, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, 0);
+  EXPECT_EQ(SendMessage(combo, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE, 0);
 
   // Alt+Down opens, Enter keeps what the arrows chose.
   KeyDown(VK_MENU);

@@ -61,11 +61,11 @@ TEST(ListModelSort, AddsAtTheAlphabeticalPlaceWithoutRegardToCase) {
   EXPECT_EQ(model.add("Alpha"), 0);
   EXPECT_EQ(model.add("gamma"), 2);
   EXPECT_EQ(model.add("alphabet"), 1);
-  EXPECT_EQ(model.add("[..]"), 4);
-  EXPECT_EQ(Texts(model), (std::vector<std::string>{"Alpha", "alphabet", "beta", "gamma", "[..]"}));
+  EXPECT_EQ(model.add("[..]"), 0);   // punctuation before letters, as directory lists want
+  EXPECT_EQ(Texts(model), (std::vector<std::string>{"[..]", "Alpha", "alphabet", "beta", "gamma"}));
   // Inserting at a position never sorts.
   EXPECT_EQ(model.insert(0, "zulu"), 0);
-  EXPECT_EQ(model.insert(-1, "aaa"), 6);
+  EXPECT_EQ(model.insert(-1, "aaa"), 6);   // the end, out of order
   EXPECT_EQ(model.insert(8, "past the end"), -1);
   EXPECT_EQ(model.item(0)->text, "zulu");
 }
