@@ -441,12 +441,6 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void RegisterComboBoxClass() {
-  WNDCLASS wc;
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = ComboBoxProc;
-  wc.lpszClassName = kComboBoxClass;
-  RegisterClass(&wc);
-}
+void RegisterComboBoxClass() { RegisterControlClass(kComboBoxClass, ComboBoxProc, CS_DBLCLKS); }
 
 }  // namespace telvane::controls

@@ -96,6 +96,14 @@ bool PointInRect(const RECT& rect, int x, int y) {
   return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
 
+void RegisterControlClass(LPCSTR name, WNDPROC proc, UINT style) {
+  WNDCLASS wc;
+  wc.style = style | CS_GLOBALCLASS;
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = name;
+  RegisterClass(&wc);
+}
+
 HWND TopLevelOf(HWND hwnd) {
   HWND top = hwnd;
   while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);

@@ -1,4 +1,5 @@
-// Small drawing pieces shared by the list box, the combo box and the pop-up menu.
+// Small pieces shared by the list box, the combo box and the pop-up menu: drawing helpers and
+// the registration of their classes.
 #pragma once
 
 #include "platform/core/types.h"
@@ -27,6 +28,9 @@ void DrawRaisedBox(HDC dc, const RECT& rect);
 TEXTMETRIC MeasureFont(HWND hwnd, HFONT font);
 
 bool PointInRect(const RECT& rect, int x, int y);
+
+// Registers a built-in class (global, no background brush: the control paints all of it).
+void RegisterControlClass(LPCSTR name, WNDPROC proc, UINT style);
 
 // The top-level window that holds `hwnd` (itself when it is one): the owner of pop-ups.
 HWND TopLevelOf(HWND hwnd);

@@ -593,14 +593,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterListBoxClass() {
-  WNDCLASS wc;
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = ListBoxProc;
-  wc.lpszClassName = kListBoxClass;
-  RegisterClass(&wc);
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpszClassName = kComboListClass;
-  RegisterClass(&wc);
+  RegisterControlClass(kListBoxClass, ListBoxProc, CS_DBLCLKS);
+  RegisterControlClass(kComboListClass, ListBoxProc, CS_DBLCLKS);
 }
 
 }  // namespace telvane::controls

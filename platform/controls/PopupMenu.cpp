@@ -469,13 +469,7 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
   RunTracking(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, x, y, hwnd, true, fromKeyboard ? 0 : -1);
 }
 
-void RegisterMenuClasses() {
-  WNDCLASS wc;
-  wc.style = CS_GLOBALCLASS;
-  wc.lpfnWndProc = MenuPopupProc;
-  wc.lpszClassName = kMenuPopupClass;
-  RegisterClass(&wc);
-}
+void RegisterMenuClasses() { RegisterControlClass(kMenuPopupClass, MenuPopupProc, 0); }
 
 }  // namespace telvane::controls
 
