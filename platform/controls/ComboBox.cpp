@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/controls/ControlPaint.h"
+#include "platform/controls/control_util.h"
+#include "platform/controls/paint.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/builtin_classes.h"
 #include "platform/core/window.h"
@@ -29,7 +31,6 @@ struct ComboBoxState : core::WindowState {
   int selectionAtDrop = -1;
 };
 
-ComboBoxState* StateOf(HWND hwnd) { return dynamic_cast<ComboBoxState*>(core::GetWindowState(hwnd)); }
 
 bool OwnerDrawn(const ComboBoxState& st) { return (st.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
 int FieldHeight(const ComboBoxState& st) { return st.itemHeight + 2 * kFieldMargin; }
@@ -47,10 +48,7 @@ int Selection(const ComboBoxState& st) {
   return sel < 0 ? -1 : static_cast<int>(sel);
 }
 
-void Notify(HWND hwnd, WORD code) {
-  SendMessage(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
-              reinterpret_cast<LPARAM>(hwnd));
-}
+void Notify(HWND hwnd, WORD code) { NotifyParent(hwnd, code); }
 
 void RepaintField(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
 
@@ -74,7 +72,7 @@ void PaintPlainField(HWND hwnd, const ComboBoxState& st, HDC dc, int sel, const 
   const UINT state = FieldState(hwnd, st, sel);
   const COLORREF oldText = GetTextColor(dc);
   if (state & ODS_SELECTED) {
-    FillWithColor(dc, rect, GetSysColor(COLOR_HIGHLIGHT));
+    FillSolid(dc, rect, GetSysColor(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
   } else if (state & ODS_DISABLED) {
     SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
@@ -90,7 +88,7 @@ void PaintPlainField(HWND hwnd, const ComboBoxState& st, HDC dc, int sel, const 
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
   }
-  if (state & ODS_FOCUS) DrawFocusOutline(dc, rect);
+  if (state & ODS_FOCUS) DrawFocusInverted(dc, rect);
   SetTextColor(dc, oldText);
 }
 
@@ -100,11 +98,11 @@ void Paint(HWND hwnd, const ComboBoxState& st) {
   if (!dc) return;
   RECT client;
   GetClientRect(hwnd, &client);
-  HBRUSH background = AskControlColor(GetParent(hwnd), dc, hwnd);
+  HBRUSH background = ControlBrush(hwnd, dc);
   FillRect(dc, &client, background);
-  FrameWithColor(dc, client, RGB(0, 0, 0));
+  FrameSolid(dc, client, kBlack);
   const RECT button{client.right - ButtonWidth(), client.top, client.right, client.bottom};
-  DrawArrowButton(dc, button, true, st.dropped);
+  DrawDropButton(dc, button, st.dropped);
 
   const int sel = Selection(st);
   const RECT item = FieldItemRect(hwnd);
@@ -394,13 +392,13 @@ void Destroy(HWND hwnd, ComboBoxState& st) {
 }  // namespace
 
 HWND ComboDroppedList(HWND combo) {
-  ComboBoxState* st = StateOf(combo);
+  ComboBoxState* st = StateOf<ComboBoxState>(combo);
   return st ? st->list : nullptr;
 }
 
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return Create(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam)) ? 0 : -1;
-  ComboBoxState* st = StateOf(hwnd);
+  ComboBoxState* st = StateOf<ComboBoxState>(hwnd);
   if (!st || !st->list) return DefWindowProc(hwnd, message, wParam, lParam);
   if (message >= CB_GETEDITSEL && message <= CB_GETDROPPEDSTATE) return HandleComboMessage(hwnd, *st, message, wParam, lParam);
   switch (message) {

@@ -8,7 +8,9 @@
 #include "platform/controls/ControlPaint.h"
 #include "platform/controls/DirList.h"
 #include "platform/controls/ListModel.h"
-#include "platform/controls/ListScrollBar.h"
+#include "platform/controls/ScrollBar.h"
+#include "platform/controls/control_util.h"
+#include "platform/controls/paint.h"
 #include "platform/controls/builtin_classes.h"
 #include "platform/core/window.h"
 #include "platform/core/window_state.h"
@@ -27,11 +29,14 @@ struct ListBoxState : core::WindowState {
   bool focused = false;
   bool selecting = false;   // the left button is down over the items
   bool trackingFromCombo = false;   // opened by a press on the combo box, button still down
-  ScrollPart scrollPressed = ScrollPart::None;
-  int thumbGrabOffset = 0;
+  ScrollBarLogic bar;        // the vertical bar, laid out in the client area when shown
 };
 
-ListBoxState* StateOf(HWND hwnd) { return dynamic_cast<ListBoxState*>(core::GetWindowState(hwnd)); }
+// The timer that repeats a scroll while an arrow or the track is held.
+constexpr UINT kRepeatTimer = 1;
+constexpr UINT kFirstRepeatMs = 400;
+constexpr UINT kRepeatMs = 100;
+
 
 bool OwnerDrawn(const ListBoxState& st) { return (st.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 bool KeepsStrings(const ListBoxState& st) { return !OwnerDrawn(st) || (st.style & LBS_HASSTRINGS) != 0; }
@@ -63,11 +68,13 @@ RECT ItemsRect(HWND hwnd, const ListBoxState& st) {
   return r;
 }
 
-VScrollGeometry ScrollGeometry(HWND hwnd, const ListBoxState& st) {
+// Brings the bar up to date with the view: its place, the range of first rows and the top.
+void SyncBar(HWND hwnd, ListBoxState& st) {
   const RECT inner = InnerRect(hwnd, st);
-  const RECT bar{std::max(inner.left, inner.right - GetSystemMetrics(SM_CXVSCROLL)), inner.top, inner.right,
-                 inner.bottom};
-  return LayoutVScroll(bar, st.model.top(), st.model.maxTop());
+  st.bar.setBounds({std::max(inner.left, inner.right - GetSystemMetrics(SM_CXVSCROLL)), inner.top, inner.right, inner.bottom},
+                   true);
+  st.bar.setRange(0, st.model.maxTop());
+  st.bar.setPos(st.model.top());
 }
 
 // The rectangle of item `index` relative to the current top (it may lie outside the view).
@@ -127,7 +134,7 @@ void DrawPlainItem(HWND hwnd, const ListBoxState& st, HDC dc, HBRUSH background,
   const COLORREF oldText = GetTextColor(dc);
   const COLORREF oldBack = GetBkColor(dc);
   if (state & ODS_SELECTED) {
-    FillWithColor(dc, rect, GetSysColor(COLOR_HIGHLIGHT));
+    FillSolid(dc, rect, GetSysColor(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
   } else {
@@ -143,7 +150,7 @@ void DrawPlainItem(HWND hwnd, const ListBoxState& st, HDC dc, HBRUSH background,
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
   }
-  if (state & ODS_FOCUS) DrawFocusOutline(dc, rect);
+  if (state & ODS_FOCUS) DrawFocusInverted(dc, rect);
   SetTextColor(dc, oldText);
   SetBkColor(dc, oldBack);
 }
@@ -155,7 +162,7 @@ void RedrawItem(HWND hwnd, const ListBoxState& st, int index, UINT action) {
   if (!emptyFocus && !RowVisible(st, index)) return;
   HDC dc = GetDC(hwnd);
   if (!dc) return;
-  HBRUSH background = AskControlColor(DrawTarget(hwnd, st), dc, NamedControl(hwnd, st));
+  HBRUSH background = ControlBrush(NamedControl(hwnd, st), dc);
   if (OwnerDrawn(st)) {
     const int shown = emptyFocus ? st.model.top() : index;
     SendDrawItem(hwnd, st, dc, index, action, ItemState(hwnd, st, index), ItemRect(hwnd, st, shown));
@@ -164,7 +171,7 @@ void RedrawItem(HWND hwnd, const ListBoxState& st, int index, UINT action) {
   } else {
     RECT rect = ItemRect(hwnd, st, 0);
     FillRect(dc, &rect, background);
-    if (ShowsFocus(st)) DrawFocusOutline(dc, rect);
+    if (ShowsFocus(st)) DrawFocusInverted(dc, rect);
   }
   ReleaseDC(hwnd, dc);
 }
@@ -176,7 +183,7 @@ void Paint(HWND hwnd, ListBoxState& st) {
   if (st.redraw) {
     RECT client;
     GetClientRect(hwnd, &client);
-    HBRUSH background = AskControlColor(DrawTarget(hwnd, st), dc, NamedControl(hwnd, st));
+    HBRUSH background = ControlBrush(NamedControl(hwnd, st), dc);
     FillRect(dc, &client, background);
     const int last = std::min(st.model.count(), st.model.top() + st.model.pageSize() + 1);
     for (int i = st.model.top(); i < last; ++i) {
@@ -191,11 +198,14 @@ void Paint(HWND hwnd, ListBoxState& st) {
       if (OwnerDrawn(st)) {
         SendDrawItem(hwnd, st, dc, -1, ODA_FOCUS, ItemState(hwnd, st, -1), rect);
       } else {
-        DrawFocusOutline(dc, rect);
+        DrawFocusInverted(dc, rect);
       }
     }
-    if (ScrollBarShown(st)) PaintVScroll(dc, ScrollGeometry(hwnd, st), st.scrollPressed);
-    if (st.combo) FrameWithColor(dc, client, RGB(0, 0, 0));
+    if (ScrollBarShown(st)) {
+      SyncBar(hwnd, st);
+      st.bar.draw(dc, IsWindowEnabled(NamedControl(hwnd, st)) != FALSE, false);
+    }
+    if (st.combo) FrameSolid(dc, client, kBlack);
   }
   EndPaint(hwnd, &ps);
 }
@@ -209,9 +219,7 @@ void Notify(HWND hwnd, const ListBoxState& st, WORD code) {
     SendMessage(st.combo, WM_COMMAND, MAKEWPARAM(0, code), reinterpret_cast<LPARAM>(hwnd));
     return;
   }
-  if ((st.style & LBS_NOTIFY) == 0) return;
-  SendMessage(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
-              reinterpret_cast<LPARAM>(hwnd));
+  if (st.style & LBS_NOTIFY) NotifyParent(hwnd, code);
 }
 
 void UpdatePage(HWND hwnd, ListBoxState& st) { st.model.setPageSize(RowsThatFit(hwnd, st)); }
@@ -408,38 +416,52 @@ void CharTyped(HWND hwnd, ListBoxState& st, unsigned char c) {
   if (found != -1) SelectByUser(hwnd, st, found);
 }
 
-void ScrollBarPress(HWND hwnd, ListBoxState& st, ScrollPart part, int y) {
-  switch (part) {
-    case ScrollPart::LineUp: ScrollByCode(hwnd, st, SB_LINEUP, 0); break;
-    case ScrollPart::LineDown: ScrollByCode(hwnd, st, SB_LINEDOWN, 0); break;
-    case ScrollPart::PageUp: ScrollByCode(hwnd, st, SB_PAGEUP, 0); break;
-    case ScrollPart::PageDown: ScrollByCode(hwnd, st, SB_PAGEDOWN, 0); break;
-    case ScrollPart::Thumb: st.thumbGrabOffset = y - ScrollGeometry(hwnd, st).thumb.top; break;
-    case ScrollPart::None: return;
+ScrollBarLogic::Notify BarNotifier(HWND hwnd, ListBoxState& st) {
+  return [hwnd, &st](WORD code, int pos) { ScrollByCode(hwnd, st, code, pos); };
+}
+
+// A press on the bar scrolls at once; holding it repeats on a timer until the release.
+bool BarPress(HWND hwnd, ListBoxState& st, POINT p) {
+  if (!ScrollBarShown(st)) return false;
+  SyncBar(hwnd, st);
+  if (!Contains(st.bar.bounds(), p)) return false;
+  if (st.bar.mouseDown(p, BarNotifier(hwnd, st))) {
+    if (GetCapture() != hwnd) SetCapture(hwnd);
+    SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
+    Repaint(hwnd, st);
   }
-  st.scrollPressed = part;
-  SetCapture(hwnd);
+  return true;
+}
+
+void BarRelease(HWND hwnd, ListBoxState& st, POINT p) {
+  KillTimer(hwnd, kRepeatTimer);
+  if (!st.bar.tracking()) return;
+  st.bar.mouseUp(p, BarNotifier(hwnd, st));
   Repaint(hwnd, st);
 }
 
-void ButtonDown(HWND hwnd, ListBoxState& st, int x, int y) {
+void RepeatTick(HWND hwnd, ListBoxState& st) {
+  if (!st.bar.tracking()) {
+    KillTimer(hwnd, kRepeatTimer);
+    return;
+  }
+  SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+  SyncBar(hwnd, st);
+  st.bar.tick(BarNotifier(hwnd, st));
+}
+
+void ButtonDown(HWND hwnd, ListBoxState& st, POINT p) {
   if (!st.combo && GetFocus() != hwnd) SetFocus(hwnd);
   RECT client;
   GetClientRect(hwnd, &client);
-  if (st.combo && !PointInRect(client, x, y)) {
+  if (st.combo && !Contains(client, p)) {
     Notify(hwnd, st, kComboListDismiss);
     return;
   }
-  if (ScrollBarShown(st)) {
-    const VScrollGeometry g = ScrollGeometry(hwnd, st);
-    if (PointInRect(g.bar, x, y)) {
-      ScrollBarPress(hwnd, st, HitVScroll(g, x, y), y);
-      return;
-    }
-  }
+  if (BarPress(hwnd, st, p)) return;
   st.selecting = true;
   if (!st.combo) SetCapture(hwnd);
-  SelectByUser(hwnd, st, ItemAtY(hwnd, st, y));
+  SelectByUser(hwnd, st, ItemAtY(hwnd, st, p.y));
 }
 
 // While selecting, the selection follows the pointer; above or below the items it scrolls.
@@ -457,30 +479,26 @@ void DragTo(HWND hwnd, ListBoxState& st, int y) {
   SelectByUser(hwnd, st, std::clamp(index, 0, st.model.count() - 1));
 }
 
-void MouseMove(HWND hwnd, ListBoxState& st, WPARAM keys, int x, int y) {
-  if (st.scrollPressed == ScrollPart::Thumb) {
-    const VScrollGeometry g = ScrollGeometry(hwnd, st);
-    ScrollTo(hwnd, st, VScrollPosFromThumb(g, y - st.thumbGrabOffset, st.model.maxTop()));
+void MouseMove(HWND hwnd, ListBoxState& st, WPARAM keys, POINT p) {
+  if (st.bar.tracking()) {
+    SyncBar(hwnd, st);
+    st.bar.mouseMove(p, BarNotifier(hwnd, st));
     return;
   }
-  if (st.scrollPressed != ScrollPart::None) return;
   if (st.combo) {
     // A dropped list follows the pointer while the button is down over its items.
-    if ((keys & MK_LBUTTON) == 0) return;
-    const RECT items = ItemsRect(hwnd, st);
-    if (!PointInRect(items, x, y)) return;
+    if ((keys & MK_LBUTTON) == 0 || !Contains(ItemsRect(hwnd, st), p)) return;
     st.selecting = true;
-    SelectByUser(hwnd, st, ItemAtY(hwnd, st, y));
+    SelectByUser(hwnd, st, ItemAtY(hwnd, st, p.y));
     return;
   }
-  if (st.selecting) DragTo(hwnd, st, y);
+  if (st.selecting) DragTo(hwnd, st, p.y);
 }
 
-void ButtonUp(HWND hwnd, ListBoxState& st, int x, int y) {
-  if (st.scrollPressed != ScrollPart::None) {
-    st.scrollPressed = ScrollPart::None;
-    if (!st.combo) ReleaseCapture();
-    Repaint(hwnd, st);
+void ButtonUp(HWND hwnd, ListBoxState& st, POINT p) {
+  if (st.bar.tracking()) {
+    BarRelease(hwnd, st, p);
+    if (!st.combo && GetCapture() == hwnd) ReleaseCapture();
     return;
   }
   const bool wasSelecting = st.selecting;
@@ -491,16 +509,15 @@ void ButtonUp(HWND hwnd, ListBoxState& st, int x, int y) {
   }
   const bool fromCombo = st.trackingFromCombo;
   st.trackingFromCombo = false;
-  if (PointInRect(ItemsRect(hwnd, st), x, y) && (wasSelecting || fromCombo) && st.model.count() > 0) {
-    SelectByUser(hwnd, st, ItemAtY(hwnd, st, y));
+  if (Contains(ItemsRect(hwnd, st), p) && (wasSelecting || fromCombo) && st.model.count() > 0) {
+    SelectByUser(hwnd, st, ItemAtY(hwnd, st, p.y));
     Notify(hwnd, st, kComboListAccept);
   }
 }
 
-void DoubleClick(HWND hwnd, ListBoxState& st, int x, int y) {
-  ButtonDown(hwnd, st, x, y);
-  if (st.scrollPressed != ScrollPart::None || st.model.count() == 0) return;
-  if (!PointInRect(ItemsRect(hwnd, st), x, y)) return;
+void DoubleClick(HWND hwnd, ListBoxState& st, POINT p) {
+  ButtonDown(hwnd, st, p);
+  if (st.bar.tracking() || st.model.count() == 0 || !Contains(ItemsRect(hwnd, st), p)) return;
   Notify(hwnd, st, LBN_DBLCLK);
 }
 
@@ -546,11 +563,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Create(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
     return 0;
   }
-  ListBoxState* st = StateOf(hwnd);
+  ListBoxState* st = StateOf<ListBoxState>(hwnd);
   if (!st) return DefWindowProc(hwnd, message, wParam, lParam);
   if (message >= LB_ADDSTRING && message <= LB_GETITEMHEIGHT) return HandleListMessage(hwnd, *st, message, wParam, lParam);
-  const int x = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam)));
-  const int y = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lParam)));
+  const POINT p = PointFromLParam(lParam);
   switch (message) {
     case WM_PAINT: Paint(hwnd, *st); return 0;
     case WM_ERASEBKGND: return 1;
@@ -572,10 +588,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: KeyDown(hwnd, *st, static_cast<int>(wParam)); return 0;
     case WM_CHAR: CharTyped(hwnd, *st, static_cast<unsigned char>(wParam)); return 0;
     case WM_VSCROLL: ScrollByCode(hwnd, *st, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam))); return 0;
-    case WM_LBUTTONDOWN: ButtonDown(hwnd, *st, x, y); return 0;
-    case WM_LBUTTONDBLCLK: DoubleClick(hwnd, *st, x, y); return 0;
-    case WM_MOUSEMOVE: MouseMove(hwnd, *st, wParam, x, y); return 0;
-    case WM_LBUTTONUP: ButtonUp(hwnd, *st, x, y); return 0;
+    case WM_LBUTTONDOWN: ButtonDown(hwnd, *st, p); return 0;
+    case WM_LBUTTONDBLCLK: DoubleClick(hwnd, *st, p); return 0;
+    case WM_MOUSEMOVE: MouseMove(hwnd, *st, wParam, p); return 0;
+    case WM_LBUTTONUP: ButtonUp(hwnd, *st, p); return 0;
+    case WM_TIMER:
+      if (wParam == kRepeatTimer) RepeatTick(hwnd, *st);
+      return 0;
     case kComboListShow:
       st->focused = true;
       st->selecting = false;
@@ -586,7 +605,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       st->focused = false;
       st->selecting = false;
       st->trackingFromCombo = false;
-      st->scrollPressed = ScrollPart::None;
+      BarRelease(hwnd, *st, {-1, -1});
       return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }

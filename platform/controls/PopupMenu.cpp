@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/controls/ControlPaint.h"
+#include "platform/controls/control_util.h"
+#include "platform/controls/paint.h"
 #include "platform/controls/Menu.h"
 #include "platform/controls/builtin_classes.h"
 #include "platform/controls/controls.h"
@@ -140,14 +142,14 @@ void DrawCheckMark(HDC dc, const RECT& rect, int width, COLORREF ink) {
 void DrawStringItem(const Tracking& t, HDC dc, int index, const MenuItem& item) {
   const RECT& rect = t.rects[static_cast<size_t>(index)];
   if (item.separator()) {
-    FillWithColor(dc, rect, GetSysColor(COLOR_MENU));
+    FillSolid(dc, rect, GetSysColor(COLOR_MENU));
     const int y = (rect.top + rect.bottom) / 2;
     const RECT line{rect.left, y, rect.right, y + 1};
-    FillWithColor(dc, line, GetSysColor(COLOR_MENUTEXT));
+    FillSolid(dc, line, GetSysColor(COLOR_MENUTEXT));
     return;
   }
   const bool hot = index == t.hot;
-  FillWithColor(dc, rect, GetSysColor(hot ? COLOR_HIGHLIGHT : COLOR_MENU));
+  FillSolid(dc, rect, GetSysColor(hot ? COLOR_HIGHLIGHT : COLOR_MENU));
   COLORREF ink = GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
   if (item.flags & MF_GRAYED) ink = GetSysColor(COLOR_GRAYTEXT);
   if (item.flags & MF_CHECKED) DrawCheckMark(dc, rect, t.checkWidth, ink);
@@ -193,9 +195,9 @@ void Paint(HWND hwnd, const Tracking& t) {
   if (!dc) return;
   RECT client;
   GetClientRect(hwnd, &client);
-  FillWithColor(dc, client, GetSysColor(COLOR_MENU));
+  FillSolid(dc, client, GetSysColor(COLOR_MENU));
   for (int i = 0; i < ItemCount(t); ++i) DrawItem(t, dc, i, ODA_DRAWENTIRE);
-  FrameWithColor(dc, client, RGB(0, 0, 0));
+  FrameSolid(dc, client, kBlack);
   EndPaint(hwnd, &ps);
 }
 
@@ -221,7 +223,7 @@ void SetHot(Tracking& t, int index) {
 
 int ItemAtPoint(const Tracking& t, int x, int y) {
   for (size_t i = 0; i < t.rects.size(); ++i) {
-    if (PointInRect(t.rects[i], x, y)) {
+    if (Contains(t.rects[i], POINT{x, y})) {
       const MenuItem* item = ItemAt(t, static_cast<int>(i));
       return (item && !item->separator()) ? static_cast<int>(i) : -1;
     }
@@ -241,7 +243,7 @@ void Cancel(Tracking& t) { t.ended = true; }
 bool InsideMenu(const Tracking& t, int x, int y) {
   RECT client;
   GetClientRect(t.window, &client);
-  return PointInRect(client, x, y);
+  return Contains(client, POINT{x, y});
 }
 
 void MouseMessage(Tracking& t, UINT message, int x, int y) {
