@@ -9,9 +9,9 @@
 #include "platform/controls/DirList.h"
 #include "platform/controls/ListModel.h"
 #include "platform/controls/ScrollBar.h"
+#include "platform/controls/builtin_classes.h"
 #include "platform/controls/control_util.h"
 #include "platform/controls/paint.h"
-#include "platform/controls/builtin_classes.h"
 #include "platform/core/window.h"
 #include "platform/core/window_state.h"
 #include "platform/gdi/gdi.h"
@@ -36,7 +36,6 @@ struct ListBoxState : core::WindowState {
 constexpr UINT kRepeatTimer = 1;
 constexpr UINT kFirstRepeatMs = 400;
 constexpr UINT kRepeatMs = 100;
-
 
 bool OwnerDrawn(const ListBoxState& st) { return (st.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 bool KeepsStrings(const ListBoxState& st) { return !OwnerDrawn(st) || (st.style & LBS_HASSTRINGS) != 0; }
