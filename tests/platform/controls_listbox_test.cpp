@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls_list_fixture.h"
+#include "platform/core/clock.h"
 
 namespace telvane::controls::testing {
 namespace {
@@ -240,6 +241,35 @@ TEST_F(ListBoxTest, ScrollBarAppearsWhenItemsOverflowAndNarrowsTheItems) {
   Pump();
   EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1);
   EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(ListBoxTest, HoldingAScrollArrowRepeatsUntilTheRelease) {
+  core::VirtualClock clock;
+  core::SetClock(&clock);
+  struct Restore {
+    ~Restore() { core::SetClock(nullptr); }
+  } restore;
+  HWND list = MakeList(kOwnerDrawnList, 60);   // three rows
+  Add(list, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+  RECT client{};
+  GetClientRect(list, &client);
+  Press(list, client.right - 2, client.bottom - 2);
+  Pump();
+  EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1);
+  clock.advance(400);   // the first repeat waits longer than the next ones
+  Pump();
+  EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 2);
+  clock.advance(100);
+  Pump();
+  clock.advance(100);
+  Pump();
+  EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 4);
+  Release(list, client.right - 2, client.bottom - 2);
+  Pump();
+  clock.advance(1000);
+  Pump();
+  EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 4);
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 }  // namespace
