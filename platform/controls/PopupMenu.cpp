@@ -424,17 +424,24 @@ void PruneSystemMenus() {
   }
 }
 
-HMENU BuildSystemMenu() {
+// A window that can be minimized, maximized or sized gets the whole menu; a dialog frame only
+// Move and Close.
+HMENU BuildSystemMenu(DWORD style) {
   HMENU menu = CreatePopupMenu();
-  AppendMenu(menu, MF_STRING, SC_RESTORE, "&Restore");
+  const bool full = (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) != 0;
+  if (full) AppendMenu(menu, MF_STRING, SC_RESTORE, "&Restore");
   AppendMenu(menu, MF_STRING, SC_MOVE, "&Move");
-  AppendMenu(menu, MF_STRING, SC_SIZE, "&Size");
-  AppendMenu(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
-  AppendMenu(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
-  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  if (full) {
+    AppendMenu(menu, MF_STRING, SC_SIZE, "&Size");
+    AppendMenu(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+    AppendMenu(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  }
   AppendMenu(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
-  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenu(menu, MF_STRING, SC_TASKLIST, "S&witch To...\tCtrl+Esc");
+  if (full) {
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, SC_TASKLIST, "S&witch To...\tCtrl+Esc");
+  }
   return menu;
 }
 
@@ -492,7 +499,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     return nullptr;
   }
   if (found != menus.end()) return found->second;
-  HMENU menu = telvane::controls::BuildSystemMenu();
+  HMENU menu = telvane::controls::BuildSystemMenu(static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)));
   menus.emplace(hwnd, menu);
   return menu;
 }

@@ -156,6 +156,24 @@ TEST_F(MenuTest, SystemMenuItemAppendedByTheProgramSendsItsSystemCommand) {
   EXPECT_FALSE(IsWindow(frame));   // Close went on to the default processing
 }
 
+TEST_F(MenuTest, SystemMenuOfAWindowOffersWhatItsFrameAllows) {
+  HWND frame = CreateWindow("ControlsStageParent", "setup", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                            0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND dialog = CreateWindow("ControlsStageParent", "File Open", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 100,
+                             nullptr, nullptr, nullptr, nullptr);
+  HMENU full = GetSystemMenu(frame, FALSE);
+  EXPECT_EQ(GetMenuItemCount(full), 9);
+  EXPECT_EQ(GetMenuItemCount(GetSystemMenu(dialog, FALSE)), 2);   // Move, Close
+  // What cannot be done now is gray: no sizing border, no maximize box, not minimized.
+  Script({[&] { Key(VK_ESCAPE); }});
+  TrackSystemMenu(frame, true);
+  EXPECT_NE(GetMenuState(full, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_NE(GetMenuState(full, SC_SIZE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_NE(GetMenuState(full, SC_MAXIMIZE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_EQ(GetMenuState(full, SC_MINIMIZE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_EQ(GetMenuState(full, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
 TEST_F(MenuTest, RevertingTheSystemMenuDropsTheProgramsItems) {
   HMENU system = GetSystemMenu(parent_, FALSE);
   AppendMenu(system, MF_STRING, 1, "About");
