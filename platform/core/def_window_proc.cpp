@@ -3,6 +3,7 @@
 // more than a line has its own small helper.
 #include <cstring>
 
+#include "platform/controls/PopupMenu.h"
 #include "platform/core/internal.h"
 #include "platform/gdi/gdi.h"
 
@@ -48,9 +49,9 @@ void DefaultPaint(HWND hwnd) {
   EndPaint(hwnd, &ps);
 }
 
-// FIXME: open the system menu with TrackPopupMenu(GetSystemMenu(hwnd, FALSE), ...) once menus
-// are in the tree; until then the box only answers a double click (Close).
-void OpenSystemMenu(HWND) {}
+// The system menu opens under the caption's box: from a press on the box, or from Alt+Space with
+// its first item highlighted.
+void OpenSystemMenu(HWND hwnd, bool fromKeyboard = false) { telvane::controls::TrackSystemMenu(hwnd, fromKeyboard); }
 
 LRESULT NonClientButtonDown(HWND hwnd, WPARAM hit) {
   switch (hit) {
@@ -82,7 +83,7 @@ LRESULT SystemKey(HWND hwnd, WPARAM vk) {
 }
 
 LRESULT SystemChar(HWND hwnd, WPARAM ch) {
-  if (ch == ' ') OpenSystemMenu(TopLevelOf(hwnd));
+  if (ch == ' ') OpenSystemMenu(TopLevelOf(hwnd), true);
   return 0;
 }
 

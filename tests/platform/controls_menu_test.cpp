@@ -156,6 +156,32 @@ TEST_F(MenuTest, SystemMenuItemAppendedByTheProgramSendsItsSystemCommand) {
   EXPECT_FALSE(IsWindow(frame));   // Close went on to the default processing
 }
 
+TEST_F(MenuTest, PressOnTheCaptionBoxOpensTheSystemMenuAndAClickChoosesAnItem) {
+  HWND frame = CreateWindow("ControlsStageParent", "Telvane - Setup",
+                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 100, 100, 300, 200,
+                            nullptr, nullptr, nullptr, nullptr);
+  HMENU system = GetSystemMenu(frame, FALSE);
+  AppendMenu(system, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(system, MF_STRING, 1, "About ZELK Setup...");
+  RECT window{};
+  GetWindowRect(frame, &window);
+  const POINT box{window.left + 4, window.top + 4};
+  bool opened = false;
+  display_->mouse(display::MouseAction::Down, display::MouseButton::Left, box);
+  display_->mouse(display::MouseAction::Up, display::MouseButton::Left, box);
+  Script({[&] {
+            HWND menu = TrackedMenuWindow();
+            opened = menu != nullptr;
+            RECT client{};
+            if (menu) GetClientRect(menu, &client);
+            Click(menu, 10, client.bottom - 6);   // the last item
+          }});
+  Pump();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(recorder_.sysCommands, std::vector<WPARAM>{1});
+  EXPECT_TRUE(IsWindow(frame));
+}
+
 TEST_F(MenuTest, SystemMenuOfAWindowOffersWhatItsFrameAllows) {
   HWND frame = CreateWindow("ControlsStageParent", "setup", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                             0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
