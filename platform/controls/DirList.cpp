@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/controls/controls.h"
 #include "platform/core/window.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/system/system.h"
 
 namespace telvane::controls {
@@ -23,24 +26,13 @@ size_t LastSeparator(const std::string& path) {
 }
 
 bool IsDirectory(const std::string& path) {
-  if (path.empty()) return false;
-  char saved[512];
-  if (!_getcwd(saved, sizeof saved)) return false;
-  const bool entered = _chdir(path.c_str()) == 0;
-  if (entered) _chdir(saved);
-  return entered;
-}
-
-HWND ChildWithId(HWND dialog, int id) {
-  // FIXME: use the dialog manager's GetDlgItem once it is available here.
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (GetDlgCtrlID(child) == id) return child;
-  }
-  return nullptr;
+  const std::optional<std::string> native = system::NativePath(path);
+  std::error_code error;
+  return native && std::filesystem::is_directory(*native, error);
 }
 
 void ShowCurrentDirectory(HWND dialog, int idStatic) {
-  HWND label = ChildWithId(dialog, idStatic);
+  HWND label = GetDlgItem(dialog, idStatic);
   if (!label) return;
   char current[512];
   if (!_getcwd(current, sizeof current)) return;
@@ -95,7 +87,7 @@ int DlgDirList(HWND dialog, LPSTR pathSpec, int idListBox, int idStaticPath, UIN
   const DirListSpec spec = SplitDirListSpec(pathSpec);
   if (!spec.directory.empty() && _chdir(spec.directory.c_str()) != 0) return FALSE;
   if (idListBox) {
-    HWND list = ChildWithId(dialog, idListBox);
+    HWND list = GetDlgItem(dialog, idListBox);
     if (!list) return FALSE;
     SendMessage(list, WM_SETREDRAW, FALSE, 0);
     SendMessage(list, LB_RESETCONTENT, 0, 0);
@@ -114,7 +106,7 @@ int DlgDirList(HWND dialog, LPSTR pathSpec, int idListBox, int idStaticPath, UIN
 
 BOOL DlgDirSelectEx(HWND dialog, LPSTR out, int size, int idListBox) {
   using namespace telvane::controls;
-  HWND list = ChildWithId(dialog, idListBox);
+  HWND list = GetDlgItem(dialog, idListBox);
   if (!list || !out || size <= 0) return FALSE;
   const LRESULT sel = SendMessage(list, LB_GETCURSEL, 0, 0);
   if (sel < 0) return FALSE;
