@@ -364,16 +364,7 @@ bool Create(HWND hwnd, const CREATESTRUCT* cs) {
   core::SetWindowState(hwnd, std::move(owned));
   // WS_VSCROLL belongs to the dropped list; the field has no window scroll bar.
   if (st.style & WS_VSCROLL) SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(st.style & ~WS_VSCROLL));
-  if (OwnerDrawn(st)) {
-    MEASUREITEMSTRUCT mis;
-    mis.CtlType = ODT_COMBOBOX;
-    mis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
-    mis.itemID = 0;
-    mis.itemWidth = static_cast<UINT>(std::max(0, cs->cx));
-    mis.itemHeight = static_cast<UINT>(st.itemHeight);
-    SendMessage(GetParent(hwnd), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
-    if (mis.itemHeight > 0) st.itemHeight = static_cast<int>(mis.itemHeight);
-  }
+  if (OwnerDrawn(st)) st.itemHeight = MeasureOwnerDrawnItems(hwnd, ODT_COMBOBOX, cs->cx, st.itemHeight);
   ComboListLink link{hwnd};
   st.list = CreateWindow(kComboListClass, nullptr, ListStyleFor(st.style), 0, 0, std::max(1, cs->cx),
                          ListHeight(st), TopLevelOf(GetParent(hwnd)), nullptr, cs->hInstance, &link);

@@ -43,6 +43,17 @@ void DrawDropButton(HDC dc, const RECT& rect, bool pressed) {
   }
 }
 
+int MeasureOwnerDrawnItems(HWND control, UINT ctlType, int width, int height) {
+  MEASUREITEMSTRUCT mis;
+  mis.CtlType = ctlType;
+  mis.CtlID = static_cast<UINT>(GetDlgCtrlID(control));
+  mis.itemID = 0;
+  mis.itemWidth = static_cast<UINT>(width > 0 ? width : 0);
+  mis.itemHeight = static_cast<UINT>(height);
+  SendMessage(GetParent(control), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+  return mis.itemHeight > 0 ? static_cast<int>(mis.itemHeight) : height;
+}
+
 TEXTMETRIC MeasureFont(HWND hwnd, HFONT font) {
   TEXTMETRIC tm{};
   HDC dc = GetDC(hwnd);

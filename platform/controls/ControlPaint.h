@@ -18,6 +18,10 @@ void DrawFocusInverted(HDC dc, const RECT& rect);
 // (the combo box's drop button); pressed, it is flat and the triangle moves by a pixel.
 void DrawDropButton(HDC dc, const RECT& rect, bool pressed);
 
+// Asks the parent of `control` for the fixed height of its owner-drawn items (WM_MEASUREITEM,
+// itemID 0); `height` is the answer when the parent leaves it at 0 or does not answer.
+int MeasureOwnerDrawnItems(HWND control, UINT ctlType, int width, int height);
+
 // The metrics of `font` (the system font when 0), measured on `hwnd`'s DC.
 TEXTMETRIC MeasureFont(HWND hwnd, HFONT font);
 

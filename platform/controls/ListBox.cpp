@@ -542,16 +542,7 @@ void Create(HWND hwnd, const CREATESTRUCT* cs) {
   // window itself carries no WS_VSCROLL bar.
   if (st.style & WS_VSCROLL) SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(st.style & ~WS_VSCROLL));
   // A combo box measures its items itself and tells its list the height.
-  if (OwnerDrawn(st) && !st.combo) {
-    MEASUREITEMSTRUCT mis;
-    mis.CtlType = ODT_LISTBOX;
-    mis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
-    mis.itemID = 0;
-    mis.itemWidth = static_cast<UINT>(std::max(0, cs->cx));
-    mis.itemHeight = static_cast<UINT>(st.itemHeight);
-    SendMessage(GetParent(hwnd), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
-    if (mis.itemHeight > 0) st.itemHeight = static_cast<int>(mis.itemHeight);
-  }
+  if (OwnerDrawn(st) && !st.combo) st.itemHeight = MeasureOwnerDrawnItems(hwnd, ODT_LISTBOX, cs->cx, st.itemHeight);
   UpdatePage(hwnd, st);
 }
 
