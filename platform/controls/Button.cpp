@@ -46,7 +46,7 @@ RECT DrawLabel(HDC hdc, HWND hwnd, const RECT& area, UINT align) {
   const std::string text = WindowText(hwnd);
   RECT r = area;
   SetBkMode(hdc, TRANSPARENT);
-  if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, kGrayText);
+  if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, DisabledTextColor(hdc));
   DrawText(hdc, text.c_str(), static_cast<int>(text.size()), &r, align | DT_SINGLELINE | DT_VCENTER);
   RECT measured = area;
   DrawText(hdc, text.c_str(), static_cast<int>(text.size()), &measured, DT_CALCRECT | DT_SINGLELINE);
@@ -165,7 +165,7 @@ void PaintGroupBox(HWND hwnd, HDC hdc, const RECT& rc) {
   if (text.empty()) return;
   RECT label{rc.left + 8, rc.top, std::min(static_cast<int>(rc.right) - 8, static_cast<int>(rc.left + 8 + measured.right - measured.left + 4)), rc.top + textHeight};
   SetBkMode(hdc, OPAQUE);
-  if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, kGrayText);
+  if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, DisabledTextColor(hdc));
   RECT inner{label.left + 2, label.top, label.right, label.bottom};
   FillSolid(hdc, label, GetBkColor(hdc));
   DrawText(hdc, text.c_str(), static_cast<int>(text.size()), &inner, DT_LEFT | DT_SINGLELINE);

@@ -180,8 +180,11 @@ void PaintLine(HWND hwnd, HDC hdc, const EditState& s, std::size_t line, COLORRE
 void OnPaint(HWND hwnd, EditState& s) {
   PaintControl(hwnd, s.font, [&](HDC hdc, const RECT& rc) {
     PaintControlBackground(hwnd, hdc, rc);
+    // A disabled field keeps its text in the parent's colour: programs disable fields to show
+    // text that must not be typed over (a message being read, a message box's text), and grey
+    // would vanish on a grey face.
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-    const COLORREF ink = enabled ? GetTextColor(hdc) : kGrayText;
+    const COLORREF ink = GetTextColor(hdc);
     SetBkMode(hdc, TRANSPARENT);
     const bool showSel = s.text.hasSelection() && (s.focused || (StyleOf(hwnd) & ES_NOHIDESEL));
     const std::size_t last = std::min(s.text.lineCount(), s.firstLine + VisibleLines(hwnd, s) + 1);

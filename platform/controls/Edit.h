@@ -12,8 +12,10 @@
 // limit is refused with a beep and EN_MAXTEXT. A change made by the user sends EN_UPDATE once
 // the text has changed but before it is shown, then EN_CHANGE once it is shown; a program's own
 // WM_SETTEXT (SetWindowText) sends neither, so an EN_UPDATE handler may put text back with
-// SetWindowText without recursion. EM_GETLINE's buffer begins with a WORD giving its size; the
-// line is copied without a terminating zero and the count of characters copied is returned.
+// SetWindowText without recursion. A disabled field takes no input but shows its text in the
+// colour its parent gives (read-only display, as a message box's text). EM_GETLINE's buffer
+// begins with a WORD giving its size; the line is copied without a terminating zero and the
+// count of characters copied is returned.
 #pragma once
 
 namespace telvane::controls {}  // the class is reached through CreateWindow("EDIT", ...)

@@ -45,7 +45,7 @@ void PaintText(HWND hwnd, HDC hdc, const RECT& rc) {
     default: format |= DT_LEFT | DT_WORDBREAK; break;
   }
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
-  if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, kGrayText);
+  if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, DisabledTextColor(hdc));
   SetBkMode(hdc, TRANSPARENT);
   const std::string text = WindowText(hwnd);
   RECT r = rc;

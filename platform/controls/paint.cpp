@@ -5,6 +5,10 @@
 
 namespace telvane::controls {
 
+COLORREF DisabledTextColor(HDC hdc) {
+  return GetBkColor(hdc) == kGrayText ? RGB(64, 64, 64) : kGrayText;
+}
+
 void FillSolid(HDC hdc, const RECT& rect, COLORREF color) {
   HBRUSH brush = CreateSolidBrush(color);
   FillRect(hdc, &rect, brush);

@@ -16,6 +16,10 @@ inline constexpr COLORREF kShadow = RGB(128, 128, 128);
 inline constexpr COLORREF kGrayText = RGB(128, 128, 128);
 inline constexpr COLORREF kHighlight = RGB(0, 0, 128);
 
+// The grey of disabled text, darker where the background itself is that grey (the face colour
+// of 350-line screens) so that the text stays readable.
+COLORREF DisabledTextColor(HDC hdc);
+
 void FillSolid(HDC hdc, const RECT& rect, COLORREF color);
 void FrameSolid(HDC hdc, const RECT& rect, COLORREF color);
 // A horizontal or vertical run of pixels, end excluded.

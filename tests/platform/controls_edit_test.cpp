@@ -223,6 +223,22 @@ TEST_F(EditTest, DisabledFieldIgnoresTyping) {
   EXPECT_TRUE(CommandCodes(kId).empty());
 }
 
+TEST_F(EditTest, DisabledFieldStillShowsItsTextInTheParentsColour) {
+  ctlBrush() = CreateSolidBrush(RGB(192, 192, 192));
+  HWND edit = Create("EDIT", "", ES_MULTILINE | ES_CENTER, {10, 10, 150, 70}, kId);
+  SetWindowText(edit, "MMMM\r\nWWWW");
+  EnableWindow(edit, FALSE);
+  int black = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 140; ++x) black += PixelOf(edit, x, y) == RGB(0, 0, 0);
+  }
+  EXPECT_GT(black, 20);
+  EXPECT_EQ(PixelOf(edit, 2, 40), RGB(192, 192, 192));
+  DestroyWindow(edit);
+  DeleteObject(ctlBrush());
+  ctlBrush() = nullptr;
+}
+
 TEST_F(EditTest, LineScrollMovesTheFirstVisibleLineWithinTheText) {
   HWND edit = MessageField();
   SetWindowText(edit, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");
