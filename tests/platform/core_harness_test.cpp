@@ -106,7 +106,6 @@ TEST_F(HarnessUse, DirectoriesAndEnvironment) {
   EXPECT_TRUE(std::filesystem::is_directory(h.programDir()));
   EXPECT_STREQ(std::getenv("TELVANE_WINDIR"), h.windowsDir().c_str());
   EXPECT_STREQ(std::getenv("TELVANE_MACHINE"), h.machineDir().c_str());
-  EXPECT_STREQ(std::getenv("TELVANE_PROGRAM_DIR"), h.programDir().c_str());
   EXPECT_EQ(std::filesystem::status(h.machineDir()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
 }

@@ -49,8 +49,7 @@ Harness::Harness(const Options& options) : clock_(StartTime(options.localTime)) 
   machineDir_ = root_ + "/machine";
   for (const std::string* dir : {&programDir_, &windowsDir_, &machineDir_}) mkdir(dir->c_str(), 0700);
 
-  const std::pair<const char*, std::string> env[] = {{"TELVANE_PROGRAM_DIR", programDir_},
-                                                     {"TELVANE_WINDIR", windowsDir_},
+  const std::pair<const char*, std::string> env[] = {{"TELVANE_WINDIR", windowsDir_},
                                                      {"TELVANE_MACHINE", machineDir_},
                                                      {"TELVANE_DISPLAY", "headless"}};
   for (const auto& [name, value] : env) {

@@ -2,7 +2,8 @@
 //
 // A Harness gives a test a fresh window system: the headless screen (640 x 480 unless asked
 // otherwise), a virtual clock, and temporary program, Windows and machine directories
-// (TELVANE_PROGRAM_DIR, TELVANE_WINDIR and TELVANE_MACHINE point at them while it lives). Input
+// (TELVANE_WINDIR and TELVANE_MACHINE point at the last two while it lives; a program test hands
+// programDir() to the program as its directory). Input
 // is injected as a user makes it and then pumped: every input call returns when the program has
 // nothing more to do. Nothing sleeps and there is one thread.
 //
