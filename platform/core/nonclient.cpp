@@ -24,16 +24,16 @@ constexpr int kFrame = 4;
 constexpr int kBar = 18;   // caption bar height and caption button size
 constexpr int kScrollBar = 17;
 
+// The look's colours are the system colours.
 struct Rgb {
   double r, g, b;
 };
-constexpr Rgb FromRgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
-constexpr Rgb kBlack = FromRgb(0, 0, 0);
-constexpr Rgb kWhite = FromRgb(255, 255, 255);
-constexpr Rgb kFace = FromRgb(192, 192, 192);
-constexpr Rgb kShadow = FromRgb(128, 128, 128);
-constexpr Rgb kActiveCaption = FromRgb(0, 0, 128);
-constexpr Rgb kInactiveCaption = FromRgb(255, 255, 255);
+Rgb SystemColour(int index) {
+  COLORREF c = GetSysColor(index);
+  return {GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0};
+}
+const Rgb kBlack{0, 0, 0};
+const Rgb kWhite{1, 1, 1};
 
 bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
 
@@ -89,23 +89,25 @@ CaptionParts CaptionLayout(const Window& w) {
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 void DrawSystemMenuBox(cairo_t* cr, RECT r) {
+  const Rgb face = SystemColour(COLOR_BTNFACE), shadow = SystemColour(COLOR_BTNSHADOW);
   int x = r.left, y = r.top;
-  Fill(cr, x, y, kBar, kBar, kFace);
+  Fill(cr, x, y, kBar, kBar, face);
   Fill(cr, x + kBar - 1, y, 1, kBar, kBlack);   // the line between box and title
   // The bar of the box: a white slot with a black outline and a grey shadow.
-  Fill(cr, x + 4, y + 8, 11, 3, kShadow);
+  Fill(cr, x + 4, y + 8, 11, 3, shadow);
   Fill(cr, x + 3, y + 7, 11, 3, kWhite);
   Outline(cr, x + 3, y + 7, 11, 3, kBlack);
 }
 
 void DrawMinimizeButton(cairo_t* cr, RECT r) {
+  const Rgb face = SystemColour(COLOR_BTNFACE), shadow = SystemColour(COLOR_BTNSHADOW);
   int x = r.left, y = r.top;
-  Fill(cr, x, y, kBar, kBar, kFace);
+  Fill(cr, x, y, kBar, kBar, face);
   Fill(cr, x, y, 1, kBar, kBlack);   // the line between title and button
   Fill(cr, x + 1, y, kBar - 1, 1, kWhite);
   Fill(cr, x + 1, y, 1, kBar, kWhite);
-  Fill(cr, x + 1, y + kBar - 1, kBar - 1, 1, kShadow);
-  Fill(cr, x + kBar - 1, y, 1, kBar, kShadow);
+  Fill(cr, x + 1, y + kBar - 1, kBar - 1, 1, shadow);
+  Fill(cr, x + kBar - 1, y, 1, kBar, shadow);
   // A black triangle pointing down: rows of 7, 5, 3 and 1 pixels.
   int cx = x + kBar / 2;
   for (int row = 0; row < 4; ++row) Fill(cr, cx - 3 + row, y + 7 + row, 7 - 2 * row, 1, kBlack);
@@ -120,7 +122,7 @@ void DrawTitle(Window& w, const RECT& titleRect, POINT origin) {
   HDC dc = gdi::CreateSurfaceDC(top->surface.get(), origin, clip);
   if (!dc) return;
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, w.active ? RGB(255, 255, 255) : RGB(0, 0, 0));
+  SetTextColor(dc, w.active ? GetSysColor(COLOR_CAPTIONTEXT) : GetSysColor(COLOR_WINDOWTEXT));
   RECT r = titleRect;
   DrawText(dc, w.text.c_str(), static_cast<int>(w.text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   gdi::DeleteSurfaceDC(dc);
@@ -193,13 +195,15 @@ void PaintNonClient(Window& w) {
   cairo_translate(cr, origin.x, origin.y);
 
   // Border or frame.
+  const Rgb frame = SystemColour(COLOR_WINDOWFRAME);
   if (f == kBorder) {
-    Outline(cr, 0, 0, width, height, kBlack);
+    Outline(cr, 0, 0, width, height, frame);
   } else if (f == kFrame) {
-    Outline(cr, 0, 0, width, height, kBlack);
-    Outline(cr, 1, 1, width - 2, height - 2, kFace);
-    Outline(cr, 2, 2, width - 4, height - 4, kFace);
-    Outline(cr, 3, 3, width - 6, height - 6, kBlack);
+    const Rgb fill = SystemColour(w.active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+    Outline(cr, 0, 0, width, height, frame);
+    Outline(cr, 1, 1, width - 2, height - 2, fill);
+    Outline(cr, 2, 2, width - 4, height - 4, fill);
+    Outline(cr, 3, 3, width - 6, height - 6, frame);
   }
 
   // Caption bar.
@@ -207,8 +211,8 @@ void PaintNonClient(Window& w) {
   if (HasCaption(w.style)) {
     parts = CaptionLayout(w);
     Fill(cr, parts.bar.left, parts.bar.top, parts.bar.right - parts.bar.left, kBar,
-         w.active ? kActiveCaption : kInactiveCaption);
-    Fill(cr, f, f + kBar, width - 2 * f, 1, kBlack);
+         SystemColour(w.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    Fill(cr, f, f + kBar, width - 2 * f, 1, frame);
     if (w.style & WS_SYSMENU) DrawSystemMenuBox(cr, parts.sysMenu);
     if (parts.minimize.right > parts.minimize.left) DrawMinimizeButton(cr, parts.minimize);
   }
