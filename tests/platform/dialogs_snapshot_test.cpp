@@ -27,11 +27,20 @@ LRESULT DemoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) ++gOkPressed;
+      if (LOWORD(wParam) == IDOK) {
+        ++gOkPressed;
+        EndDialog(dialog, IDOK);
+      }
       return TRUE;
     default:
       return FALSE;
   }
+}
+
+// A key pressed and released without pumping: the modal loop that waits gets it.
+void Press(telvane::test::Harness& h, int vk, unsigned char ch) {
+  h.display().key(vk, true, ch);
+  h.display().key(vk, false, 0);
 }
 
 bool ControlsAvailable() {
@@ -55,38 +64,37 @@ TEST(DialogSnapshot, DemoDialogFromAScriptFile) {
 
   gGrey = CreateSolidBrush(RGB(192, 192, 192));
   gOkPressed = 0;
-  HWND dialog = CreateDialog(module, "Demo", nullptr, DemoProc);
-  ASSERT_NE(dialog, nullptr);
-  ShowWindow(dialog, SW_SHOW);
-  h.pump();
+  h.thenModal([&](HWND dialog) {
+    // The client area starts at the template's 20,20 units (40,40 pixels) on the screen.
+    POINT origin{0, 0};
+    ClientToScreen(dialog, &origin);
+    EXPECT_EQ(origin.x, 40);
+    EXPECT_EQ(origin.y, 40);
+    RECT client;
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 180);
 
-  // The client area starts at the template's 20,20 units (40,40 pixels) on the screen.
-  POINT origin{0, 0};
-  ClientToScreen(dialog, &origin);
-  EXPECT_EQ(origin.x, 40);
-  EXPECT_EQ(origin.y, 40);
-  RECT client;
-  GetClientRect(dialog, &client);
-  EXPECT_EQ(client.right, 300);
-  EXPECT_EQ(client.bottom, 180);
-
-  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 101));   // the first tab stop
-  h.type("Ann Lee");
-  h.key(VK_TAB);
-  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 102));
-  h.key(VK_SPACE);   // the automatic check box checks itself
-  EXPECT_EQ(IsDlgButtonChecked(dialog, 102), 1u);
-  EXPECT_EQ(h.text(dialog, 101), "Ann Lee");
-
-  const std::string png = std::string(TELVANE_BINARY_DIR) + "/snapshots/dialogs_demo.png";
-  std::filesystem::create_directories(std::filesystem::path(png).parent_path());
-  EXPECT_TRUE(h.snapshotScreen(png));
-  EXPECT_EQ(h.pixel(dialog, 4, 120), RGB(192, 192, 192));     // the dialog's own brush
-  EXPECT_EQ(h.pixel(dialog, 296, 176), RGB(192, 192, 192));
-  EXPECT_EQ(h.pixel(dialog, 260, 22), RGB(255, 255, 255));    // inside the name field
-
-  h.key(VK_RETURN);   // the default push button
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 101));   // the first tab stop
+    h.type("Ann Lee");
+    Press(h, VK_TAB, '\t');   // left to the dialog's own loop, which does the navigation
+  });
+  h.thenModal([&](HWND dialog) {
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 102));
+    Press(h, VK_SPACE, ' ');   // the automatic check box checks itself
+  });
+  h.thenModal([&](HWND dialog) {
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 102), 1u);
+    EXPECT_EQ(h.text(dialog, 101), "Ann Lee");
+    const std::string png = std::string(TELVANE_BINARY_DIR) + "/snapshots/dialogs_demo.png";
+    std::filesystem::create_directories(std::filesystem::path(png).parent_path());
+    EXPECT_TRUE(h.snapshotScreen(png));
+    EXPECT_EQ(h.pixel(dialog, 4, 120), RGB(192, 192, 192));    // the dialog's own brush
+    EXPECT_EQ(h.pixel(dialog, 296, 176), RGB(192, 192, 192));
+    EXPECT_EQ(h.pixel(dialog, 260, 22), RGB(255, 255, 255));   // inside the name field
+    Press(h, VK_RETURN, '\r');   // the default push button ends the dialog
+  });
+  EXPECT_EQ(DialogBox(module, "Demo", nullptr, DemoProc), IDOK);
   EXPECT_EQ(gOkPressed, 1);
-  DestroyWindow(dialog);
   DeleteObject(gGrey);
 }
