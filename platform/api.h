@@ -8,5 +8,6 @@
 #include "platform/core/window_state.h"
 #include "platform/system/system.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printer.h"
 #include "platform/display/clipboard.h"
 #include "platform/dialogs/dialogs.h"

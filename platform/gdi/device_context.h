@@ -72,10 +72,13 @@ class DeviceContext : public GdiObject {
   int pageWidthUnits() const;
   int pageHeightUnits() const;
   int escape(int code, int inputSize, const char* input, void* output);
+  // Called at ENDDOC with the document name given to STARTDOC, after the PDF is complete; a
+  // false answer makes ENDDOC fail.
+  void setDelivery(std::function<bool(const std::string& title)> deliver) { deliver_ = std::move(deliver); }
 
  private:
   void resetContext(cairo_surface_t* surface, RECT clip);
-  void finishDocument(bool complete);
+  bool finishDocument(bool complete);
 
   DcKind kind_;
   ContextPtr cr_;
@@ -87,7 +90,9 @@ class DeviceContext : public GdiObject {
   std::vector<DcState> saved_;
   ObjectRef<Bitmap> bitmap_;
 
-  // Printer
+  // Printer (the delivery, which may own the PDF's byte buffer, outlives the surface)
+  std::function<bool(const std::string&)> deliver_;
+  std::string title_;
   SurfacePtr pdf_;
   SurfacePtr idle_;
   std::string path_;

@@ -58,7 +58,7 @@ int DeviceContext::pageHeightUnits() const {
   return static_cast<int>(std::lround(heightPt_ * kUnitsPerInch / kPointsPerInch));
 }
 
-void DeviceContext::finishDocument(bool complete) {
+bool DeviceContext::finishDocument(bool complete) {
   docEnded_ = true;
   // Later drawing on the DC goes nowhere instead of into a finished document.
   idle_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
@@ -68,8 +68,10 @@ void DeviceContext::finishDocument(bool complete) {
     if (cairo_surface_status(pdf_.get()) != CAIRO_STATUS_SUCCESS) complete = false;
     pdf_.reset();
   }
-  if (!complete) std::remove(path_.c_str());
+  if (complete && deliver_) complete = deliver_(title_);
+  if (!complete && !path_.empty()) std::remove(path_.c_str());
   if (onEnd_) onEnd_(complete);
+  return complete;
 }
 
 int DeviceContext::escape(int code, int inputSize, const char* input, void* output) {
@@ -89,8 +91,8 @@ int DeviceContext::escape(int code, int inputSize, const char* input, void* outp
       if (docStarted_) return SP_ERROR;
       docStarted_ = true;
       if (input != nullptr && inputSize > 0) {
-        std::string title(input, strnlen(input, static_cast<std::size_t>(inputSize)));
-        cairo_pdf_surface_set_metadata(pdf_.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+        title_.assign(input, strnlen(input, static_cast<std::size_t>(inputSize)));
+        cairo_pdf_surface_set_metadata(pdf_.get(), CAIRO_PDF_METADATA_TITLE, title_.c_str());
       }
       return 1;
     case NEWFRAME:
@@ -99,8 +101,7 @@ int DeviceContext::escape(int code, int inputSize, const char* input, void* outp
       return cairo_status(cr_.get()) == CAIRO_STATUS_SUCCESS ? 1 : SP_ERROR;
     case ENDDOC:
       if (!docStarted_) return SP_ERROR;
-      finishDocument(true);
-      return 1;
+      return finishDocument(true) ? 1 : SP_ERROR;
     case ABORTDOC:
       finishDocument(false);
       return 1;

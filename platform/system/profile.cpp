@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/system/paths.h"
+#include "platform/system/print_queue.h"
 #include "platform/system/profile_text.h"
 #include "platform/system/system.h"
 
@@ -20,7 +21,8 @@ namespace {
 constexpr const char* kWinIni = "WIN.INI";
 
 std::function<std::string()>& DefaultDeviceProvider() {
-  static std::function<std::string()> provider;
+  // The desktop's default print queue until someone installs another provider (or none).
+  static std::function<std::string()> provider = DefaultPrintDevice;
   return provider;
 }
 
@@ -169,6 +171,10 @@ std::optional<std::string> ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName
 }
 
 }  // namespace
+
+bool ReplaceFileWhole(const std::string& nativePath, const std::string& contents) {
+  return Replace(nativePath, contents);
+}
 
 void SetDefaultDeviceProvider(std::function<std::string()> provider) { DefaultDeviceProvider() = std::move(provider); }
 

@@ -122,4 +122,74 @@ TEST_F(PdfPrinter, EscapesNeedAStartedDocumentAndAPrinter) {
   DeleteDC(memory);
 }
 
+// Prints `count` messages six to a page, as the client does, and returns ENDDOC's answer.
+int PrintMessages(HDC dc, int count) {
+  EXPECT_GT(Escape(dc, STARTDOC, 5, "Zelk", nullptr), 0);
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  const int line = tm.tmHeight + tm.tmExternalLeading;
+  for (int slot = 0; slot < count; ++slot) {
+    if (slot > 0 && slot % 6 == 0) {
+      EXPECT_GT(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
+    }
+    const int place = slot % 6;
+    const std::string text = "Message " + std::to_string(slot + 1);
+    TextOut(dc, (place % 2 ? 41 : 1) * tm.tmAveCharWidth, (1 + 20 * (place / 2)) * line, text.c_str(),
+            static_cast<int>(text.size()));
+  }
+  EXPECT_GT(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
+  return Escape(dc, ENDDOC, 0, nullptr, nullptr);
+}
+
+TEST_F(PdfPrinter, FilePortReceivesTheWholeDocumentAtEndDoc) {
+  const std::string port = "FILE:" + path_;
+  HDC dc = CreateDC("telvane", "PDF", port.c_str(), nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_GT(Escape(dc, STARTDOC, 5, "Zelk", nullptr), 0);
+  EXPECT_FALSE(fs::exists(path_)) << "nothing reaches the port before the document ends";
+  DeleteDC(dc);
+  EXPECT_FALSE(fs::exists(path_)) << "a document dropped before ENDDOC is not delivered";
+
+  dc = CreateDC("telvane", "PDF", port.c_str(), nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_GT(PrintMessages(dc, 7), 0);
+  DeleteDC(dc);
+  EXPECT_EQ(Pages(path_), 2);
+}
+
+TEST_F(PdfPrinter, FailedDeliveryFailsEndDocAndLeavesNoFile) {
+  const fs::path missing = dir_ / "no-such-dir" / "job.pdf";
+  const std::string port = "FILE:" + missing.string();
+  HDC dc = CreateDC("telvane", "PDF", port.c_str(), nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(PrintMessages(dc, 7), SP_ERROR);
+  DeleteDC(dc);
+  EXPECT_FALSE(fs::exists(missing.parent_path()));
+  EXPECT_TRUE(fs::is_empty(dir_)) << "no partial or temporary file is left behind";
+
+  // An existing file is kept as it was when the new one cannot be written whole.
+  fs::create_directories(dir_ / "ro");
+  { std::ofstream(dir_ / "ro" / "job.pdf") << "old"; }
+  fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string roPort = "FILE:" + (dir_ / "ro" / "job.pdf").string();
+  dc = CreateDC("telvane", "PDF", roPort.c_str(), nullptr);
+  ASSERT_NE(dc, nullptr);
+  const int ended = PrintMessages(dc, 1);
+  DeleteDC(dc);
+  fs::permissions(dir_ / "ro", fs::perms::owner_all);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(ended, SP_ERROR);
+    std::ifstream in(dir_ / "ro" / "job.pdf");
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "old");
+  }
+}
+
+TEST_F(PdfPrinter, UnusablePortsGiveNoDc) {
+  EXPECT_EQ(CreateDC("telvane", "PDF", "FILE:", nullptr), nullptr);
+  EXPECT_EQ(CreateDC("telvane", nullptr, "LPT1:", nullptr), nullptr);
+  EXPECT_EQ(CreateDC(nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
 }  // namespace

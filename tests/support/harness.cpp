@@ -1,5 +1,7 @@
 #include "tests/support/harness.h"
 
+#include "platform/system/system.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -57,6 +59,9 @@ Harness::Harness(const Options& options) : clock_(StartTime(options.localTime)) 
     savedEnv_.emplace_back(name, old ? old : kUnset);
     setenv(name, value.c_str(), 1);
   }
+
+  // A program under test never reaches the machine's real print queues: WIN.INI alone decides.
+  system::SetDefaultDeviceProvider(nullptr);
 
   core::SetClock(&clock_);
   auto headless = std::make_unique<display::HeadlessDisplay>(options.screen);
