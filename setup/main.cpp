@@ -1,7 +1,8 @@
-// Entry of zsetup. The program is being built; for now it says so and ends.
-#include <cstdio>
+// zsetup: the setup program of the telephone message system.
+#include "resources/resources.h"
+#include "setup/zsetup.h"
 
 int main() {
-  std::fprintf(stderr, "zsetup: not built yet in this release.\n");
-  return 0;
+  char commandLine[] = "";
+  return ZSetupMain(telvane::resources::ZSetupModule(), nullptr, commandLine, SW_SHOWNORMAL);
 }

@@ -1,0 +1,98 @@
+// The start of the setup program, its message loop and its frame window.
+#include "kit/kit.h"
+#include "setup/globals.h"
+#include "setup/zsetup.h"
+
+namespace {
+
+constexpr DWORD kFrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+BOOL RegisterFrameClass(HINSTANCE instance) {
+  WNDCLASS wc{};
+  wc.style = 0;
+  wc.lpfnWndProc = MAINWNDPROC;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIcon(instance, "ZelkIcon");
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = kSetupClassName;
+  return RegisterClass(&wc) != 0;
+}
+
+// Each message goes to the accelerators first, then to the main dialog's keyboard navigation,
+// then to its window. Returns the quit message's code.
+int RunMessageLoop(HACCEL accelerators) {
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    if (hDlgMain && accelerators && TranslateAccelerator(hDlgMain, accelerators, &msg)) continue;
+    if (hDlgMain && IsDialogMessage(hDlgMain, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+void AppendAboutItem(HWND frame) {
+  HMENU menu = GetSystemMenu(frame, FALSE);
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(menu, MF_STRING, IDM_ABOUT, "About ZELK Setup...");
+}
+
+void ShowAbout(HWND frame) {
+  DialogBoxParam(hInstSetup, "AboutBox", frame, ABOUT, reinterpret_cast<LPARAM>("ZELK Setup"));
+  SetFocus(GetDlgItem(hDlgMain, IDC_LIST));
+}
+
+}  // namespace
+
+int ZSetupMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/, int cmdShow) {
+  telvane::setup::ResetSetupState();
+  hInstSetup = instance;
+  if (!previous && !RegisterFrameClass(instance)) return 0;
+  ChooseColourScheme();
+
+  // The frame and the main dialog, which places and sizes the frame and loads the lists
+  hWndFrame = CreateWindow(kSetupClassName, kSetupCaption, kFrameStyle, CW_USEDEFAULT, 0,
+                           CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+  if (!hWndFrame) return 0;
+  const HWND dialog = CreateDialog(instance, "ZSetup", hWndFrame, ZSETUP);
+  if (!dialog || SetupFailed) {
+    // Nothing to show: destroying the frame posts the quit message that ends the loop.
+    DestroyWindow(hWndFrame);
+    hDlgMain = nullptr;
+  } else {
+    ShowWindow(hWndFrame, cmdShow);
+    UpdateWindow(hWndFrame);
+  }
+
+  return RunMessageLoop(LoadAccelerators(instance, "ZSetupAccelerators"));
+}
+
+LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      AppendAboutItem(hwnd);
+      return 0;
+    case WM_SETFOCUS:
+      if (hDlgMain) SendMessage(hDlgMain, WM_SETFOCUS, wParam, lParam);
+      return 0;
+    case WM_CLOSE:
+      if (hDlgMain) {
+        SendMessage(hDlgMain, WM_COMMAND, IDC_EXIT, 0);
+      } else {
+        DestroyWindow(hwnd);
+      }
+      return 0;
+    case WM_SYSCOMMAND:
+      if (wParam == IDM_ABOUT) {
+        ShowAbout(hwnd);
+        return 0;
+      }
+      return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_DESTROY:
+      hWndFrame = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}

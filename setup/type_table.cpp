@@ -1,0 +1,64 @@
+#include "setup/type_table.h"
+
+#include <cerrno>
+
+#include "setup/globals.h"
+#include "setup/main_list.h"
+#include "store/store.h"
+
+using telvane::setup::SetFieldText;
+using telvane::setup::TYPERECORD;
+
+BOOL LoadTypeTable(HWND /*dialog*/) {
+  auto types = telvane::store::ReadMessageTypes(ProgramDir);
+  if (!types) {
+    if (types.error().code == ENOENT) return TRUE;   // no types yet
+    telvane::setup::ShowFileFailure(
+        "Unable to read file\r\n%s",
+        telvane::store::ListFilePath(ProgramDir, telvane::store::kMessageTypeFile));
+    return FALSE;
+  }
+  if (!TypeTable.allocate(static_cast<WORD>(types->size()))) {
+    telvane::setup::ShowNotice("Not enough memory available for message types");
+    return FALSE;
+  }
+  for (WORD i = 0; i < TypeTable.count(); ++i) {
+    TYPERECORD type{};
+    SetFieldText(type.text, sizeof type.text, (*types)[i]);
+    TypeTable.set(i, type);
+  }
+  return TRUE;
+}
+
+BOOL AppendType(LPCSTR text) {
+  const WORD position = TypeTable.count();
+  if (!TypeTable.insert(position)) {
+    telvane::setup::ShowNotice("Not Enough memory to add a new message type");
+    return FALSE;
+  }
+  TYPERECORD type{};
+  SetFieldText(type.text, sizeof type.text, text);
+  TypeTable.set(position, type);
+  telvane::setup::InsertListEntry(-1, text);
+  return TRUE;
+}
+
+void ReplaceType(WORD index, LPCSTR text) {
+  if (index >= TypeTable.count()) return;
+  TYPERECORD type = TypeTable.get(index);
+  SetFieldText(type.text, sizeof type.text, text);
+  TypeTable.set(index, type);
+  if (SendMessage(telvane::setup::MainList(), LB_DELETESTRING, index, 0) != LB_ERR) {
+    telvane::setup::InsertListEntry(index, text);
+  }
+}
+
+void RemoveType(WORD index) {
+  if (index >= TypeTable.count()) return;
+  if (!telvane::setup::DeleteListEntry(index)) {
+    telvane::setup::ShowNotice("Could not delete message type");
+    return;
+  }
+  TypeTable.erase(index);
+  if (TypeTable.count() == 0) telvane::setup::EnableEditButtons(FALSE);
+}
