@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The installed setup program on a real X server: a user and a message type entered with the
+# keyboard are saved into the program directory, which then holds the user directory, the
+# message type file and the new user's folder with its empty user file.
+set -euo pipefail
+
+BUILD=${TELVANE_BUILD:-$(cd "$(dirname "$0")/../.." && pwd)/build}
+WORK=$(mktemp -d /tmp/telvane-e2e-setup.XXXXXX)
+PHONE=$WORK/phone
+export TELVANE_WINDIR=$WORK/windir TELVANE_MACHINE=$WORK/machine
+mkdir -p "$TELVANE_WINDIR" "$TELVANE_MACHINE"
+chmod 700 "$TELVANE_MACHINE"
+unset TELVANE_DISPLAY LC_ALL
+export LANG=C.UTF-8
+PIDS=()
+
+cleanup() {
+  local pid
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -e "$WORK/zsetup.out" ] && { echo "--- zsetup output" >&2; cat -v "$WORK/zsetup.out" >&2; }
+  exit 1
+}
+
+# waits (10 s at most) until the command succeeds
+wait_for() {
+  local i
+  for i in $(seq 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# --- an installed program directory and a private X server ---------------------------------
+cmake --install "$BUILD" --prefix "$PHONE" >"$WORK/install.log" 2>&1 || fail "install: $(cat "$WORK/install.log")"
+[ -x "$PHONE/zsetup" ] || fail "zsetup is not installed"
+
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$WORK/displayfd" 2>"$WORK/xvfb.log" &
+PIDS+=("$!")
+wait_for test -s "$WORK/displayfd" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$(head -n1 "$WORK/displayfd")"
+
+# --- the setup program, started from its directory -------------------------------------------
+(cd / && exec "$PHONE/zsetup") >"$WORK/zsetup.out" 2>&1 &
+SETUP_PID=$!
+PIDS+=("$SETUP_PID")
+frame=$(timeout 10 xdotool search --sync --onlyvisible --name '^Telvane - Setup$' | head -n1) || true
+[ -n "$frame" ] || fail "the setup window is not shown"
+
+visible_windows() { xdotool search --onlyvisible --pid "$SETUP_PID" 2>/dev/null | wc -l; }
+dialog_open() { [ "$(visible_windows)" -gt 1 ]; }
+dialog_closed() { [ "$(visible_windows)" -le 1 ]; }
+
+# Presses keys on the frame, which has the focus.
+keys() { xdotool key --delay 30 "$@"; }
+
+# add TEXT: Alt+A opens the edit dialog of the list shown; the text is typed and Enter confirms.
+add() {
+  keys alt+a
+  wait_for dialog_open || fail "Alt+A opened no dialog"
+  xdotool type --delay 20 "$1"
+  keys Return
+  wait_for dialog_closed || fail "the dialog for '$1' did not close"
+}
+
+xdotool windowfocus --sync "$frame" 2>/dev/null || true
+add "Ann Lee"
+keys alt+s
+wait_for test -s "$PHONE/ZELK.DAT" || fail "no user directory file after Alt+S"
+
+keys alt+t
+add "Please call"
+keys alt+s
+wait_for test -s "$PHONE/ZMSGTYPE.DAT" || fail "no message type file after Alt+S"
+
+keys alt+x   # both lists saved: leaves without a question
+wait_for bash -c "! kill -0 $SETUP_PID 2>/dev/null" || fail "zsetup did not end on Alt+X"
+wait "$SETUP_PID" || fail "zsetup ended with $?"
+
+# --- the store --------------------------------------------------------------------------------
+record() { od -An -v -tx1 "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+# "Ann Lee", NUL, zeros to 28 bytes, the reserved word and id 0
+users_expected="41 6e 6e 20 4c 65 65$(printf ' 00%.0s' $(seq 25))"
+[ "$(record "$PHONE/ZELK.DAT")" = "$users_expected" ] || fail "ZELK.DAT holds: $(record "$PHONE/ZELK.DAT")"
+types_expected="50 6c 65 61 73 65 20 63 61 6c 6c$(printf ' 00%.0s' $(seq 21))"
+[ "$(record "$PHONE/ZMSGTYPE.DAT")" = "$types_expected" ] || fail "ZMSGTYPE.DAT holds: $(record "$PHONE/ZMSGTYPE.DAT")"
+[ -d "$PHONE/USER0000" ] || fail "no folder USER0000"
+[ "$(record "$PHONE/USER0000/USER")" = "00 00 00 00 00 00 00 00" ] || fail "USER0000/USER is not the empty user file"
+[ ! -e "$PHONE/ZELKDAT.NEW" ] && [ ! -e "$PHONE/ZMSGDAT.NEW" ] || fail "a temporary file was left behind"
+echo ok
