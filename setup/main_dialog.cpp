@@ -13,11 +13,7 @@ namespace {
 // Places the frame centred on the screen, puts the dialog at the frame's client origin and
 // sizes the frame around it.
 void PlaceFrame(HWND dialog) {
-  RECT outer;
-  GetWindowRect(dialog, &outer);
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left) - 1) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top) - 1) / 2;
-  SetWindowPos(hWndFrame, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  telvane::setup::CentreOnScreen(hWndFrame, dialog);
 
   SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   RECT client;

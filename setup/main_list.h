@@ -49,8 +49,8 @@ void SetFieldText(char* field, std::size_t size, std::string_view text);
 
 namespace telvane::setup {
 
-// Moves a window so that it is centred on the screen: left = (screen width - window width - 1)
-// / 2, top likewise; size and z-order unchanged.
-void CentreOnScreen(HWND hwnd);
+// Moves `hwnd` to where a window of the outer size of `measured` is centred on the screen:
+// left = (screen width - width - 1) / 2, top likewise; its size and z-order stay.
+void CentreOnScreen(HWND hwnd, HWND measured);
 
 }  // namespace telvane::setup
