@@ -15,6 +15,7 @@ if [ "${SANITIZE:-0}" = 1 ]; then
   args+=(-DTELVANE_SANITIZE=ON -DTELVANE_BENCH=OFF)
   ctest_args+=(-LE e2e)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 
