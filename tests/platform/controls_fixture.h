@@ -2,6 +2,7 @@
 // WM_HSCROLL, WM_VSCROLL) and answers WM_CTLCOLOR as a test asks; shared by the control tests.
 #pragma once
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,6 +27,7 @@ struct Note {
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    UsePrivateMachine();
     core::ResetForTests();
     core::SetClock(&clock_);
     auto display = std::make_unique<display::HeadlessDisplay>(SIZE{640, 480});
@@ -46,6 +48,17 @@ class ControlsTest : public ::testing::Test {
   void TearDown() override {
     core::ResetForTests();
     core::SetClock(nullptr);
+  }
+
+  // Tests run side by side: each test program keeps its windows in a machine directory of its
+  // own, so that FindWindow never meets another test's message box.
+  static void UsePrivateMachine() {
+    static const bool done = [] {
+      char dir[] = "/tmp/telvane-controls-XXXXXX";
+      if (mkdtemp(dir)) setenv("TELVANE_MACHINE", dir, 1);
+      return true;
+    }();
+    (void)done;
   }
 
   HWND Create(LPCSTR cls, LPCSTR text, DWORD style, RECT r, int id) {
