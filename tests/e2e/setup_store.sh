@@ -4,29 +4,8 @@
 # message type file and the new user's folder with its empty user file.
 set -euo pipefail
 
-BUILD=${TELVANE_BUILD:-$(cd "$(dirname "$0")/../.." && pwd)/build}
-WORK=$(mktemp -d /tmp/telvane-e2e-setup.XXXXXX)
+source "$(dirname "$0")/lib/x11.bash"
 PHONE=$WORK/phone
-export TELVANE_WINDIR=$WORK/windir TELVANE_MACHINE=$WORK/machine
-mkdir -p "$TELVANE_WINDIR" "$TELVANE_MACHINE"
-chmod 700 "$TELVANE_MACHINE"
-unset TELVANE_DISPLAY LC_ALL
-export LANG=C.UTF-8
-PIDS=()
-
-cleanup() {
-  local pid
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -e "$WORK/zsetup.out" ] && { echo "--- zsetup output" >&2; cat -v "$WORK/zsetup.out" >&2; }
-  exit 1
-}
 
 # waits (10 s at most) until the command succeeds
 wait_for() {
@@ -42,10 +21,7 @@ wait_for() {
 cmake --install "$BUILD" --prefix "$PHONE" >"$WORK/install.log" 2>&1 || fail "install: $(cat "$WORK/install.log")"
 [ -x "$PHONE/zsetup" ] || fail "zsetup is not installed"
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$WORK/displayfd" 2>"$WORK/xvfb.log" &
-PIDS+=("$!")
-wait_for test -s "$WORK/displayfd" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n1 "$WORK/displayfd")"
+start_xvfb
 
 # --- the setup program, started from its directory -------------------------------------------
 (cd / && exec "$PHONE/zsetup") >"$WORK/zsetup.out" 2>&1 &
