@@ -333,16 +333,6 @@ LRESULT OnGetState(const ButtonState& s) {
   return static_cast<LRESULT>(s.check) | (s.pushed ? 0x0004 : 0) | (s.focused ? 0x0008 : 0);
 }
 
-bool IsInputMessage(UINT msg) {
-  switch (msg) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE:
-    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
-      return true;
-    default:
-      return false;
-  }
-}
-
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CREATE) {
     core::SetWindowState(hwnd, std::make_unique<ButtonState>());

@@ -41,19 +41,19 @@ void ShowCurrentDirectory(HWND dialog, int idStatic) {
 
 }  // namespace
 
-DirListSpec SplitDirListSpec(const std::string& pathSpec) {
-  std::string spec = pathSpec;
-  while (!spec.empty() && spec.front() == ' ') spec.erase(spec.begin());
-  if (spec.empty()) return {"", "*.*"};
-  const size_t cut = LastSeparator(spec);
-  const std::string last = cut == std::string::npos ? spec : spec.substr(cut + 1);
-  if (!HasWildcard(last) && (last.empty() || last == "." || last == ".." || IsDirectory(spec))) {
-    return {spec, "*.*"};
+DirListPattern SplitDirListPattern(const std::string& given) {
+  std::string path = given;
+  while (!path.empty() && path.front() == ' ') path.erase(path.begin());
+  if (path.empty()) return {"", "*.*"};
+  const size_t cut = LastSeparator(path);
+  const std::string last = cut == std::string::npos ? path : path.substr(cut + 1);
+  if (!HasWildcard(last) && (last.empty() || last == "." || last == ".." || IsDirectory(path))) {
+    return {path, "*.*"};
   }
-  if (cut == std::string::npos) return {"", spec};
+  if (cut == std::string::npos) return {"", path};
   // The root keeps its separator ("\*.txt", "c:\*.txt") and a bare drive its colon ("c:*.txt").
-  const bool root = cut == 0 || spec[cut] == ':' || (cut == 2 && spec[1] == ':');
-  return {spec.substr(0, root ? cut + 1 : cut), last};
+  const bool root = cut == 0 || path[cut] == ':' || (cut == 2 && path[1] == ':');
+  return {path.substr(0, root ? cut + 1 : cut), last};
 }
 
 LRESULT AddDirectoryEntries(HWND list, UINT attributes, LPCSTR pattern) {
@@ -84,7 +84,7 @@ LRESULT AddDirectoryEntries(HWND list, UINT attributes, LPCSTR pattern) {
 int DlgDirList(HWND dialog, LPSTR pathSpec, int idListBox, int idStaticPath, UINT attributes) {
   using namespace telvane::controls;
   if (!pathSpec) return FALSE;
-  const DirListSpec spec = SplitDirListSpec(pathSpec);
+  const DirListPattern spec = SplitDirListPattern(pathSpec);
   if (!spec.directory.empty() && _chdir(spec.directory.c_str()) != 0) return FALSE;
   if (idListBox) {
     HWND list = GetDlgItem(dialog, idListBox);

@@ -19,10 +19,10 @@ LRESULT AddDirectoryEntries(HWND list, UINT attributes, LPCSTR pattern);
 
 // How DlgDirList reads its path: the directory to enter ("" for the current one) and the
 // wildcard to list ("*.*" when the path names only a directory).
-struct DirListSpec {
+struct DirListPattern {
   std::string directory;
   std::string pattern;
 };
-DirListSpec SplitDirListSpec(const std::string& pathSpec);
+DirListPattern SplitDirListPattern(const std::string& path);
 
 }  // namespace telvane::controls

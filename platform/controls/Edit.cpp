@@ -617,16 +617,6 @@ void SetReadOnly(HWND hwnd, bool readOnly) {
   SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(readOnly ? (style | ES_READONLY) : (style & ~ES_READONLY)));
 }
 
-bool IsInputMessage(UINT msg) {
-  switch (msg) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE:
-    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
-      return true;
-    default:
-      return false;
-  }
-}
-
 LRESULT OnEditMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case EM_GETSEL: return OnGetSel(s, wParam, lParam);

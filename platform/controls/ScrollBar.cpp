@@ -354,11 +354,6 @@ void OnFocus(HWND hwnd, ScrollBarState& s, bool focused) {
   if (BarState(hwnd)) InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-bool IsInputMessage(UINT msg) {
-  return msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_KEYDOWN || msg == WM_KEYUP ||
-         msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP;
-}
-
 LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CREATE) return OnCreate(hwnd);
   ScrollBarState* s = BarState(hwnd);

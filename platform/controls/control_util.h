@@ -34,6 +34,17 @@ inline void NotifyParent(HWND control, WORD code) {
               reinterpret_cast<LPARAM>(control));
 }
 
+// Mouse and keyboard messages: what a disabled control drops before anything else.
+inline bool IsInputMessage(UINT msg) {
+  switch (msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE:
+    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 inline bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 inline POINT PointFromLParam(LPARAM lParam) {

@@ -138,7 +138,7 @@ TEST_F(DirListTest, SelectionReadsBackAsFileDirectoryOrDrive) {
   EXPECT_STREQ(tiny, "no");
 }
 
-TEST(DirListSpec, SplitsDirectoryAndWildcard) {
+TEST(DirListPattern, SplitsDirectoryAndWildcard) {
   struct Case {
     const char* spec;
     const char* directory;
@@ -152,7 +152,7 @@ TEST(DirListSpec, SplitsDirectoryAndWildcard) {
       {"/", "/", "*.*"},
   };
   for (const Case& c : cases) {
-    const DirListSpec split = SplitDirListSpec(c.spec);
+    const DirListPattern split = SplitDirListPattern(c.spec);
     EXPECT_EQ(split.directory, c.directory) << c.spec;
     EXPECT_EQ(split.pattern, c.pattern) << c.spec;
   }
