@@ -986,6 +986,10 @@ inline constexpr DWORD DSTINVERT = 0x00550009;
 inline constexpr DWORD BLACKNESS = 0x00000042;
 inline constexpr DWORD WHITENESS = 0x00FF0062;
 
+// Clip answers (IntersectClipRect, GetClipBox); 0 is a failure
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+
 // GetPixel's answer for a point outside the drawable area
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 

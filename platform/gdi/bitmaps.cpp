@@ -64,7 +64,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   if (from == nullptr || from->dcKind() == DcKind::Printer || width <= 0 || height <= 0) return FALSE;
   POINT origin = from->toDevice(srcX, srcY);
   cairo_t* cr = to->prepare();
-  if (from == to) {
+  if (from->target() == to->target()) {
     // Copying within one surface: go through a snapshot so that overlapping areas copy right.
     SurfacePtr copy(cairo_surface_create_similar_image(from->target(), CAIRO_FORMAT_RGB24, width, height));
     ContextPtr ccr(cairo_create(copy.get()));

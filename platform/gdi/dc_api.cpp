@@ -136,3 +136,19 @@ UINT SetTextAlign(HDC hdc, UINT align) {
 UINT GetTextAlign(HDC hdc) {
   return Read<UINT>(hdc, [](DcState& s) { return s.textAlign; }, 0);
 }
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  DeviceContext* dc = FindDC(hdc);
+  if (dc == nullptr) return 0;
+  dc->intersectClip(dc->toDeviceRect(RECT{left, top, right, bottom}));
+  RECT box = dc->clipBox();
+  return box.right > box.left && box.bottom > box.top ? SIMPLEREGION : NULLREGION;
+}
+
+int GetClipBox(HDC hdc, RECT* rect) {
+  DeviceContext* dc = FindDC(hdc);
+  if (dc == nullptr || rect == nullptr) return 0;
+  RECT box = dc->clipBox();
+  *rect = dc->toLogicalRect(box);
+  return box.right > box.left && box.bottom > box.top ? SIMPLEREGION : NULLREGION;
+}

@@ -1,6 +1,7 @@
 #include "platform/gdi/device_context.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/gdi/surface_dc.h"
@@ -41,9 +42,51 @@ void DeviceContext::resetContext(cairo_surface_t* surface, RECT clip) {
     clip.bottom = std::min(clip.bottom, cairo_image_surface_get_height(surface));
   }
   clip_ = clip;
-  cairo_rectangle(cr_.get(), clip.left, clip.top, std::max(0, clip.right - clip.left),
-                  std::max(0, clip.bottom - clip.top));
-  cairo_clip(cr_.get());
+  state_.clip.reset();
+  applyClip();
+}
+
+void DeviceContext::applyClip() {
+  cairo_t* cr = cr_.get();
+  cairo_reset_clip(cr);
+  cairo_identity_matrix(cr);
+  RECT box = clipBox();
+  cairo_rectangle(cr, box.left, box.top, std::max(0, box.right - box.left), std::max(0, box.bottom - box.top));
+  cairo_clip(cr);
+}
+
+RECT DeviceContext::clipBox() const {
+  RECT box = clip_;
+  if (state_.clip) {
+    box.left = std::max(box.left, state_.clip->left);
+    box.top = std::max(box.top, state_.clip->top);
+    box.right = std::min(box.right, state_.clip->right);
+    box.bottom = std::min(box.bottom, state_.clip->bottom);
+  }
+  if (box.right < box.left) box.right = box.left;
+  if (box.bottom < box.top) box.bottom = box.top;
+  return box;
+}
+
+void DeviceContext::intersectClip(const RECT& device) {
+  state_.clip = clipBox();
+  state_.clip->left = std::max(state_.clip->left, device.left);
+  state_.clip->top = std::max(state_.clip->top, device.top);
+  state_.clip->right = std::min(state_.clip->right, device.right);
+  state_.clip->bottom = std::min(state_.clip->bottom, device.bottom);
+  applyClip();
+}
+
+RECT DeviceContext::toDeviceRect(const RECT& r) const {
+  auto x = [&](int v) { return static_cast<int>(std::lround(origin_.x + state_.viewportOrg.x + scale_ * (v - state_.windowOrg.x))); };
+  auto y = [&](int v) { return static_cast<int>(std::lround(origin_.y + state_.viewportOrg.y + scale_ * (v - state_.windowOrg.y))); };
+  return RECT{x(r.left), y(r.top), x(r.right), y(r.bottom)};
+}
+
+RECT DeviceContext::toLogicalRect(const RECT& r) const {
+  auto x = [&](int v) { return static_cast<int>(std::lround((v - origin_.x - state_.viewportOrg.x) / scale_ + state_.windowOrg.x)); };
+  auto y = [&](int v) { return static_cast<int>(std::lround((v - origin_.y - state_.viewportOrg.y) / scale_ + state_.windowOrg.y)); };
+  return RECT{x(r.left), y(r.top), x(r.right), y(r.bottom)};
 }
 
 void DeviceContext::selectBitmap(Bitmap* bitmap) {
@@ -74,7 +117,8 @@ POINT DeviceContext::toDevice(int x, int y) const {
 }
 
 bool DeviceContext::insideClip(POINT p) const {
-  return p.x >= clip_.left && p.x < clip_.right && p.y >= clip_.top && p.y < clip_.bottom;
+  RECT box = clipBox();
+  return p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom;
 }
 
 int DeviceContext::saveState() {
@@ -88,6 +132,7 @@ bool DeviceContext::restoreState(int level) {
   if (level < 1 || level > depth) return false;
   state_ = saved_[level - 1];
   saved_.resize(level - 1);
+  applyClip();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct DcState {
   POINT brushOrg{};
   POINT viewportOrg{};
   POINT windowOrg{};
+  std::optional<RECT> clip;   // IntersectClipRect's narrowing, in device units
 };
 
 enum class DcKind { Surface, Memory, Printer };
@@ -59,6 +61,13 @@ class DeviceContext : public GdiObject {
   // The device pixel of a logical point (screen and memory DCs).
   POINT toDevice(int x, int y) const;
   bool insideClip(POINT device) const;
+  // Logical rectangles to device units and back.
+  RECT toDeviceRect(const RECT& logical) const;
+  RECT toLogicalRect(const RECT& device) const;
+  // The area drawing reaches, in device units: the DC's own clip narrowed by the state's.
+  RECT clipBox() const;
+  // Narrows the clip; the state remembers it, so RestoreDC widens it again.
+  void intersectClip(const RECT& device);
 
   int saveState();
   bool restoreState(int level);
@@ -78,6 +87,7 @@ class DeviceContext : public GdiObject {
 
  private:
   void resetContext(cairo_surface_t* surface, RECT clip);
+  void applyClip();
   bool finishDocument(bool complete);
 
   DcKind kind_;

@@ -38,6 +38,10 @@ DWORD SetWindowOrg(HDC hdc, int x, int y);
 DWORD GetViewportOrg(HDC hdc);
 DWORD GetWindowOrg(HDC hdc);
 DWORD GetCurrentPosition(HDC hdc);
+// Narrows the clip to a rectangle (RestoreDC widens it again); both answer NULLREGION when
+// nothing can be drawn, SIMPLEREGION otherwise, 0 for a bad DC.
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+int GetClipBox(HDC hdc, RECT* rect);   // the drawable area in logical units
 
 // ---------------------------------------------------------------------------------------------
 // Objects
@@ -80,6 +84,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 void InvertRect(HDC hdc, const RECT* rect);
+void DrawFocusRect(HDC hdc, const RECT* rect);   // a dotted frame; drawing it again removes it
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);   // CLR_INVALID outside the drawable area

@@ -256,6 +256,32 @@ void InvertRect(HDC hdc, const RECT* rect) {
   if (rect != nullptr) PatBlt(hdc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, DSTINVERT);
 }
 
+void DrawFocusRect(HDC hdc, const RECT* rect) {
+  DeviceContext* dc = FindDC(hdc);
+  if (dc == nullptr || rect == nullptr) return;
+  const RECT& r = *rect;
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  // Every other pixel of the border, chosen by position so that neighbouring frames line up,
+  // inverted so that a second call restores the pixels.
+  std::vector<Rect> dots;
+  auto dot = [&](int x, int y) {
+    if (((x + y) & 1) == 0) dots.push_back({x, y, 1, 1});
+  };
+  for (int x = r.left; x < r.right; ++x) {
+    dot(x, r.top);
+    if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
+  }
+  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    dot(r.left, y);
+    if (r.right - 1 > r.left) dot(r.right - 1, y);
+  }
+  cairo_t* cr = dc->prepare();
+  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  for (const Rect& d : dots) cairo_rectangle(cr, d.x, d.y, d.w, d.h);
+  cairo_fill(cr);
+}
+
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   DeviceContext* dc = FindDC(hdc);
   if (dc == nullptr) return FALSE;

@@ -165,6 +165,14 @@ TEST(GdiObjects, MemoryDcBitmapBlitsIntoAnotherDc) {
   EXPECT_TRUE(DeleteObject(bitmap));
 }
 
+TEST(GdiObjects, BitBltWithinOneSurfaceCopiesOverlappingAreas) {
+  ImageDc image(10, 10);
+  for (int y = 0; y < 4; ++y) SetPixel(image.hdc(), 2, y, RGB(0, 0, 10 * (y + 1)));
+  ASSERT_TRUE(BitBlt(image.hdc(), 2, 1, 1, 4, image.hdc(), 2, 0, SRCCOPY));   // scroll down one row
+  for (int y = 1; y < 5; ++y) EXPECT_EQ(image.at(2, y), RGB(0, 0, 10 * y)) << y;
+  EXPECT_EQ(image.at(2, 0), RGB(0, 0, 10));
+}
+
 TEST(GdiObjects, MonochromeBitmapSetBitsAreWhite) {
   const unsigned char bits[] = {0xA0, 0x00, 0x40, 0x00};   // 3 x 2, rows padded to 16 bits
   HBITMAP bitmap = CreateBitmap(3, 2, 1, 1, bits);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -36,8 +36,12 @@ class PdfPrinter : public testing::Test {
     std::stringstream data;
     data << in.rdbuf();
     std::string text = data.str();
-    std::regex page("/Type\\s*/Page[^s]");
-    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
+    int pages = 0;
+    const std::string page = "/Type /Page";
+    for (std::size_t at = text.find(page); at != std::string::npos; at = text.find(page, at + 1)) {
+      if (text.compare(at, page.size() + 1, page + "s") != 0) ++pages;
+    }
+    return pages;
   }
 
   fs::path dir_;

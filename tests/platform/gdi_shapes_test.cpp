@@ -85,6 +85,38 @@ TEST(GdiShapes, InvertRectTwiceRestores) {
   EXPECT_EQ(image.count(kWhite), 63);
 }
 
+TEST(GdiShapes, FocusRectIsADottedFrameThatASecondCallRemoves) {
+  ImageDc image(20, 12);
+  RECT r{2, 2, 12, 8};
+  DrawFocusRect(image.hdc(), &r);
+  EXPECT_EQ(image.ink(), r);
+  EXPECT_EQ(image.count(kBlack, RECT{2, 2, 12, 3}), 5);   // every other pixel of the top edge
+  EXPECT_EQ(image.count(kBlack, RECT{3, 3, 11, 7}), 0);   // nothing inside
+  DrawFocusRect(image.hdc(), &r);
+  EXPECT_EQ(image.count(kWhite), 20 * 12);
+}
+
+TEST(GdiShapes, IntersectClipRectNarrowsDrawingUntilRestoreDc) {
+  ImageDc image(20, 20);
+  HDC dc = image.hdc();
+  int saved = SaveDC(dc);
+  SetViewportOrg(dc, 2, 0);
+  EXPECT_EQ(IntersectClipRect(dc, 0, 0, 5, 5), SIMPLEREGION);
+  RECT box;
+  EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box, (RECT{0, 0, 5, 5}));
+  RECT all{-10, -10, 30, 30};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(GetPixel(dc, 6, 6), CLR_INVALID);
+  EXPECT_EQ(IntersectClipRect(dc, 10, 10, 12, 12), NULLREGION);
+  RestoreDC(dc, saved);   // the viewport origin and the clip come back
+  EXPECT_EQ(image.ink(), (RECT{2, 0, 7, 5}));
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box, (RECT{0, 0, 20, 20}));
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(image.count(kBlack), 20 * 20);
+}
+
 TEST(GdiShapes, GetPixelAnswersInvalidOutsideTheSurface) {
   ImageDc image(8, 8);
   EXPECT_EQ(SetPixel(image.hdc(), 3, 4, RGB(1, 2, 3)), RGB(1, 2, 3));

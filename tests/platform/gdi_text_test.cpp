@@ -63,8 +63,12 @@ TEST(GdiFonts, HeightsMapToCellOrCharacterHeight) {
     HGDIOBJ old = SelectObject(image.hdc(), font);
     TEXTMETRIC tm;
     GetTextMetrics(image.hdc(), &tm);
-    if (c.expectCell) EXPECT_EQ(tm.tmHeight, c.expectCell) << c.height;
-    if (c.expectEm) EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, c.expectEm) << c.height;
+    if (c.expectCell != 0) {
+      EXPECT_EQ(tm.tmHeight, c.expectCell) << c.height;
+    }
+    if (c.expectEm != 0) {
+      EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, c.expectEm) << c.height;
+    }
     char face[32];
     GetTextFace(image.hdc(), sizeof face, face);
     EXPECT_STREQ(face, "Helv");
@@ -86,8 +90,11 @@ TEST(GdiFonts, ClassicFaceNamesMapToTheirFamilies) {
     char face[32];
     GetTextFace(image.hdc(), sizeof face, face);
     EXPECT_STREQ(face, c.face) << c.request;
-    if (c.fixed) EXPECT_EQ(Width(image.hdc(), "iiii"), Width(image.hdc(), "MMMM")) << c.request;
-    else EXPECT_LT(Width(image.hdc(), "iiii"), Width(image.hdc(), "MMMM")) << c.request;
+    if (c.fixed) {
+      EXPECT_EQ(Width(image.hdc(), "iiii"), Width(image.hdc(), "MMMM")) << c.request;
+    } else {
+      EXPECT_LT(Width(image.hdc(), "iiii"), Width(image.hdc(), "MMMM")) << c.request;
+    }
     SelectObject(image.hdc(), old);
     DeleteObject(font);
   }
