@@ -95,7 +95,7 @@ void PaintPushButton(HWND hwnd, HDC hdc, const ButtonState& s, const RECT& rc) {
     RECT focus = Inflated(used, 2, 1);
     focus.left = std::max(focus.left, face.left + 2);
     focus.right = std::min(focus.right, face.right - 2);
-    DrawFocusDots(hdc, focus);
+    DrawFocusRect(hdc, &focus);
   }
 }
 
@@ -151,7 +151,10 @@ void PaintCheckOrRadio(HWND hwnd, HDC hdc, const ButtonState& s, const RECT& rc)
   if (leftText) textArea.right = box.left - 4;
   else textArea.left = box.right + 4;
   const RECT used = DrawLabel(hdc, hwnd, textArea, DT_LEFT);
-  if (s.focused && used.right > used.left) DrawFocusDots(hdc, Inflated(used, 1, 0));
+  if (s.focused && used.right > used.left) {
+    const RECT focus = Inflated(used, 1, 0);
+    DrawFocusRect(hdc, &focus);
+  }
 }
 
 void PaintGroupBox(HWND hwnd, HDC hdc, const RECT& rc) {

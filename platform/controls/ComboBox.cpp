@@ -88,7 +88,7 @@ void PaintPlainField(HWND hwnd, const ComboBoxState& st, HDC dc, int sel, const 
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
   }
-  if (state & ODS_FOCUS) DrawFocusInverted(dc, rect);
+  if (state & ODS_FOCUS) DrawFocusRect(dc, &rect);
   SetTextColor(dc, oldText);
 }
 

@@ -11,22 +11,6 @@ HBRUSH ControlBrush(HWND control, HDC dc) {
   return brush ? brush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
 }
 
-void DrawFocusInverted(HDC dc, const RECT& rect) {
-  if (rect.right - rect.left < 2 || rect.bottom - rect.top < 2) return;
-  auto invert = [dc](int x, int y) {
-    const RECT dot{x, y, x + 1, y + 1};
-    InvertRect(dc, &dot);
-  };
-  for (int x = rect.left; x < rect.right; x += 2) {
-    invert(x, rect.top);
-    invert(x, rect.bottom - 1);
-  }
-  for (int y = rect.top + 2; y < rect.bottom - 1; y += 2) {
-    invert(rect.left, y);
-    invert(rect.right - 1, y);
-  }
-}
-
 void DrawDropButton(HDC dc, const RECT& rect, bool pressed) {
   FillSolid(dc, rect, kFace);
   FrameSolid(dc, rect, kBlack);

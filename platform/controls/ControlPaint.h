@@ -10,10 +10,6 @@ namespace telvane::controls {
 // the parent's, or the white stock brush when the parent leaves the default.
 HBRUSH ControlBrush(HWND control, HDC dc);
 
-// The focus outline drawn by inverting every other pixel just inside `rect`, so that it shows
-// on a highlighted item as well as on a plain one.
-void DrawFocusInverted(HDC dc, const RECT& rect);
-
 // A raised button face with a black outline and a solid triangle pointing down in its middle
 // (the combo box's drop button); pressed, it is flat and the triangle moves by a pixel.
 void DrawDropButton(HDC dc, const RECT& rect, bool pressed);

@@ -149,7 +149,7 @@ void DrawPlainItem(HWND hwnd, const ListBoxState& st, HDC dc, HBRUSH background,
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
   }
-  if (state & ODS_FOCUS) DrawFocusInverted(dc, rect);
+  if (state & ODS_FOCUS) DrawFocusRect(dc, &rect);
   SetTextColor(dc, oldText);
   SetBkColor(dc, oldBack);
 }
@@ -170,7 +170,7 @@ void RedrawItem(HWND hwnd, const ListBoxState& st, int index, UINT action) {
   } else {
     RECT rect = ItemRect(hwnd, st, 0);
     FillRect(dc, &rect, background);
-    if (ShowsFocus(st)) DrawFocusInverted(dc, rect);
+    if (ShowsFocus(st)) DrawFocusRect(dc, &rect);
   }
   ReleaseDC(hwnd, dc);
 }
@@ -197,7 +197,7 @@ void Paint(HWND hwnd, ListBoxState& st) {
       if (OwnerDrawn(st)) {
         SendDrawItem(hwnd, st, dc, -1, ODA_FOCUS, ItemState(hwnd, st, -1), rect);
       } else {
-        DrawFocusInverted(dc, rect);
+        DrawFocusRect(dc, &rect);
       }
     }
     if (ScrollBarShown(st)) {

@@ -224,7 +224,10 @@ void ScrollBarLogic::draw(HDC hdc, bool enabled, bool focused) const {
     FillSolid(hdc, Inflated(dark, vertical_ ? -1 : 0, vertical_ ? 0 : -1), kShadow);
   }
   DrawBox(hdc, l.thumb, false);
-  if (focused) DrawFocusDots(hdc, Inflated(l.thumb, -3, -3));
+  if (focused) {
+    const RECT focus = Inflated(l.thumb, -3, -3);
+    DrawFocusRect(hdc, &focus);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

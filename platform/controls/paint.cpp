@@ -39,18 +39,6 @@ void DrawRaisedBevel(HDC hdc, const RECT& r, int depth) {
   }
 }
 
-void DrawFocusDots(HDC hdc, const RECT& r) {
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  for (int x = r.left; x < r.right; x += 2) {
-    SetPixel(hdc, x, r.top, kBlack);
-    SetPixel(hdc, x, r.bottom - 1, kBlack);
-  }
-  for (int y = r.top; y < r.bottom; y += 2) {
-    SetPixel(hdc, r.left, y, kBlack);
-    SetPixel(hdc, r.right - 1, y, kBlack);
-  }
-}
-
 HBRUSH AskControlColors(HWND control, HDC hdc) {
   SetTextColor(hdc, kBlack);
   SetBkColor(hdc, kWhite);

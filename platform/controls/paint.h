@@ -1,5 +1,5 @@
 // Small drawing helpers shared by the controls: solid fills and frames, the raised bevel of a
-// button face, the dotted focus rectangle, and the parent's WM_CTLCOLOR answer.
+// button face, and the parent's WM_CTLCOLOR answer.
 #pragma once
 
 #include <string>
@@ -26,8 +26,6 @@ void FrameSolid(HDC hdc, const RECT& rect, COLORREF color);
 void DrawLine(HDC hdc, int x1, int y1, int x2, int y2, COLORREF color);
 // A button face: light top-left, shadow bottom-right, `depth` pixels deep, inside `rect`.
 void DrawRaisedBevel(HDC hdc, const RECT& rect, int depth);
-// Dotted outline every other pixel, as a control shows its focus.
-void DrawFocusDots(HDC hdc, const RECT& rect);
 
 // Asks the parent for the control's colours (WM_CTLCOLOR) after setting the defaults (black
 // text on white); returns the parent's brush, or 0 for the default white field.
