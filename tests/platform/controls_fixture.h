@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/api.h"
@@ -22,6 +24,27 @@ struct Note {
   UINT msg = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
+};
+
+// A machine directory made for the test program and removed, with what is left in it, at exit.
+class PrivateMachineDir {
+ public:
+  PrivateMachineDir() {
+    char dir[] = "/tmp/telvane-controls-XXXXXX";
+    if (mkdtemp(dir)) {
+      path_ = dir;
+      setenv("TELVANE_MACHINE", dir, 1);
+    }
+  }
+  ~PrivateMachineDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateMachineDir(const PrivateMachineDir&) = delete;
+  PrivateMachineDir& operator=(const PrivateMachineDir&) = delete;
+
+ private:
+  std::string path_;
 };
 
 class ControlsTest : public ::testing::Test {
@@ -51,14 +74,11 @@ class ControlsTest : public ::testing::Test {
   }
 
   // Tests run side by side: each test program keeps its windows in a machine directory of its
-  // own, so that FindWindow never meets another test's message box.
+  // own, so that FindWindow never meets another test's message box. The directory goes away
+  // when the program ends.
   static void UsePrivateMachine() {
-    static const bool done = [] {
-      char dir[] = "/tmp/telvane-controls-XXXXXX";
-      if (mkdtemp(dir)) setenv("TELVANE_MACHINE", dir, 1);
-      return true;
-    }();
-    (void)done;
+    static const PrivateMachineDir dir;
+    (void)dir;
   }
 
   HWND Create(LPCSTR cls, LPCSTR text, DWORD style, RECT r, int id) {
