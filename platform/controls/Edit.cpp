@@ -20,6 +20,11 @@ namespace {
 
 constexpr int kMargin = 1;   // pixels left free at each side of the text for the caret
 
+// The caret blinks on the layer's own timer while the field has the focus; any change shows it
+// steadily again for a whole period, so it never vanishes under the typing.
+constexpr UINT kCaretTimer = 0xCA7E;
+constexpr UINT kCaretBlinkMs = 530;
+
 struct EditState : core::WindowState {
   explicit EditState(bool multiLine) : text(multiLine) {}
 
@@ -30,6 +35,7 @@ struct EditState : core::WindowState {
   std::size_t firstLine = 0;   // first visible line
   int xOffset = 0;             // pixels scrolled horizontally
   bool focused = false;
+  bool caretOn = true;         // the blinking caret's phase while focused
   bool selecting = false;      // the mouse is extending the selection
   bool modified = false;
   char passwordChar = '*';
@@ -189,15 +195,34 @@ void OnPaint(HWND hwnd, EditState& s) {
     const bool showSel = s.text.hasSelection() && (s.focused || (StyleOf(hwnd) & ES_NOHIDESEL));
     const std::size_t last = std::min(s.text.lineCount(), s.firstLine + VisibleLines(hwnd, s) + 1);
     for (std::size_t line = s.firstLine; line < last; ++line) PaintLine(hwnd, hdc, s, line, ink, showSel);
-    if (s.focused && enabled) {
+    if (s.focused && enabled && s.caretOn) {
       const POINT c = PointOfChar(hwnd, s, s.text.caret());
       DrawLine(hdc, c.x, c.y, c.x, c.y + s.lineHeight, kBlack);
     }
   });
 }
 
+void RestartBlink(HWND hwnd, EditState& s) {
+  s.caretOn = true;
+  if (s.focused) core::SetSystemTimer(hwnd, kCaretTimer, kCaretBlinkMs);
+  else KillTimer(hwnd, kCaretTimer);
+}
+
 void Redraw(HWND hwnd) {
+  if (EditState* s = State(hwnd)) RestartBlink(hwnd, *s);
   InvalidateRect(hwnd, nullptr, TRUE);
+  UpdateWindow(hwnd);
+}
+
+void Blink(HWND hwnd, EditState& s) {
+  if (!s.focused) {
+    KillTimer(hwnd, kCaretTimer);
+    return;
+  }
+  s.caretOn = !s.caretOn;
+  const POINT c = PointOfChar(hwnd, s, s.text.caret());
+  const RECT caret{c.x, c.y, c.x + 1, c.y + s.lineHeight};
+  InvalidateRect(hwnd, &caret, TRUE);
   UpdateWindow(hwnd);
 }
 
@@ -675,6 +700,10 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS: OnFocus(hwnd, *s, true); return 0;
     case WM_KILLFOCUS: OnFocus(hwnd, *s, false); return 0;
     case WM_ENABLE: Redraw(hwnd); return 0;
+    case WM_TIMER:
+      if (wParam != kCaretTimer) return DefWindowProc(hwnd, msg, wParam, lParam);
+      Blink(hwnd, *s);
+      return 0;
     case WM_GETDLGCODE: return OnGetDlgCode(*s, lParam);
     case WM_CLEAR:
       if (!IsReadOnly(hwnd)) DeleteSelection(hwnd, *s);

@@ -98,6 +98,7 @@ struct Timer {
   UINT period = 0;
   std::uint64_t due = 0;
   TIMERPROC proc = nullptr;
+  bool system = false;   // the layer's own (a caret's blink): not counted against the limit
 };
 
 // The whole state of the process's window system.

@@ -58,7 +58,10 @@ void KillTimersOf(HWND hwnd) {
 
 using namespace telvane::core;
 
-UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
+namespace telvane::core {
+namespace {
+
+UINT StartTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc, bool system) {
   Core& c = State();
   if (hwnd && !Find(hwnd)) return 0;
   if (!hwnd) {
@@ -71,12 +74,26 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
     existing->period = period;
     existing->due = GetClock().now() + period;
     existing->proc = proc;
+    existing->system = system;
     return id ? id : 1;
   }
-  bool limited = c.timerLimit >= 0 && c.timers.size() >= static_cast<std::size_t>(c.timerLimit);
+  const auto counted = std::count_if(c.timers.begin(), c.timers.end(), [](const Timer& t) { return !t.system; });
+  bool limited = !system && c.timerLimit >= 0 && counted >= c.timerLimit;
   if (limited || c.timers.size() >= kMaxTimers) return 0;
-  c.timers.push_back({hwnd, id, period, GetClock().now() + period, proc});
+  c.timers.push_back({hwnd, id, period, GetClock().now() + period, proc, system});
   return id ? id : 1;
+}
+
+}  // namespace
+
+UINT SetSystemTimer(HWND hwnd, UINT id, UINT elapseMs) {
+  return hwnd ? StartTimer(hwnd, id, elapseMs, nullptr, true) : 0;
+}
+
+}  // namespace telvane::core
+
+UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
+  return StartTimer(hwnd, id, elapseMs, proc, false);
 }
 
 BOOL KillTimer(HWND hwnd, UINT id) {

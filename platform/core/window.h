@@ -252,6 +252,11 @@ void SetIdleHook(std::function<bool()> hook);
 // a timer" paths); a negative number removes the limit.
 void LimitTimers(int count);
 
+// A timer that the layer itself runs for a window (a caret's blink): WM_TIMER with `id` like any
+// other, but never counted against the limit above, so a program's own timers are not refused
+// because a control blinks. Stopped with KillTimer or when the window goes.
+UINT SetSystemTimer(HWND hwnd, UINT id, UINT elapseMs);
+
 // The display in use. It is opened on first need from the environment (TELVANE_DISPLAY,
 // DISPLAY); a program that cannot open one reports it and exits non-zero. Tests install their
 // own. Installing a display while windows exist is a misuse.

@@ -349,5 +349,40 @@ TEST_F(EditTest, UpperCaseStyleConvertsTypedLetters) {
   EXPECT_EQ(TextOf(edit), "ABC1");
 }
 
+TEST_F(EditTest, CaretBlinksWhileFocusedAndShowsSteadilyAfterTyping) {
+  HWND edit = SingleLine(200, ES_AUTOHSCROLL);
+  SetFocus(edit);
+  Type(edit, "abc");
+  const int x = 1 + TextWidth(edit, "abc");
+  EXPECT_EQ(PixelOf(edit, x, 8), RGB(0, 0, 0));
+  clock_.advance(530);
+  EXPECT_EQ(PixelOf(edit, x, 8), RGB(255, 255, 255));
+  clock_.advance(530);
+  EXPECT_EQ(PixelOf(edit, x, 8), RGB(0, 0, 0));
+  clock_.advance(530);
+  ASSERT_EQ(PixelOf(edit, x, 8), RGB(255, 255, 255));
+  Type(edit, "d");   // shown at once, and for a whole period
+  const int after = 1 + TextWidth(edit, "abcd");
+  EXPECT_EQ(PixelOf(edit, after, 8), RGB(0, 0, 0));
+  clock_.advance(529);
+  EXPECT_EQ(PixelOf(edit, after, 8), RGB(0, 0, 0));
+  clock_.advance(1);
+  EXPECT_EQ(PixelOf(edit, after, 8), RGB(255, 255, 255));
+
+  SetFocus(parent_);   // no caret, and no timer left running for it
+  EXPECT_EQ(PixelOf(edit, after, 8), RGB(255, 255, 255));
+  EXPECT_FALSE(core::NextTimerDue().has_value());
+}
+
+TEST_F(EditTest, BlinkingCaretLeavesTheProgramItsTimers) {
+  core::LimitTimers(1);
+  HWND edit = SingleLine(200);
+  SetFocus(edit);
+  EXPECT_TRUE(core::NextTimerDue().has_value());
+  EXPECT_NE(SetTimer(parent_, 7, 1000, nullptr), 0u);
+  EXPECT_EQ(SetTimer(parent_, 8, 1000, nullptr), 0u);   // the limit holds for the program
+  core::LimitTimers(-1);
+}
+
 }  // namespace
 }  // namespace telvane::controls::testing
