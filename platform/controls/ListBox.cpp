@@ -32,11 +32,6 @@ struct ListBoxState : core::WindowState {
   ScrollBarLogic bar;        // the vertical bar, laid out in the client area when shown
 };
 
-// The timer that repeats a scroll while an arrow or the track is held.
-constexpr UINT kRepeatTimer = 1;
-constexpr UINT kFirstRepeatMs = 400;
-constexpr UINT kRepeatMs = 100;
-
 bool OwnerDrawn(const ListBoxState& st) { return (st.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 bool KeepsStrings(const ListBoxState& st) { return !OwnerDrawn(st) || (st.style & LBS_HASSTRINGS) != 0; }
 
@@ -426,25 +421,21 @@ bool BarPress(HWND hwnd, ListBoxState& st, POINT p) {
   if (!Contains(st.bar.bounds(), p)) return false;
   if (st.bar.mouseDown(p, BarNotifier(hwnd, st))) {
     if (GetCapture() != hwnd) SetCapture(hwnd);
-    SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
+    StartScrollRepeat(hwnd);
     Repaint(hwnd, st);
   }
   return true;
 }
 
 void BarRelease(HWND hwnd, ListBoxState& st, POINT p) {
-  KillTimer(hwnd, kRepeatTimer);
+  StopScrollRepeat(hwnd);
   if (!st.bar.tracking()) return;
   st.bar.mouseUp(p, BarNotifier(hwnd, st));
   Repaint(hwnd, st);
 }
 
 void RepeatTick(HWND hwnd, ListBoxState& st) {
-  if (!st.bar.tracking()) {
-    KillTimer(hwnd, kRepeatTimer);
-    return;
-  }
-  SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+  if (!NextScrollRepeat(hwnd, st.bar)) return;
   SyncBar(hwnd, st);
   st.bar.tick(BarNotifier(hwnd, st));
 }
@@ -583,7 +574,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: MouseMove(hwnd, *st, wParam, p); return 0;
     case WM_LBUTTONUP: ButtonUp(hwnd, *st, p); return 0;
     case WM_TIMER:
-      if (wParam == kRepeatTimer) RepeatTick(hwnd, *st);
+      if (wParam == kScrollRepeatTimer) RepeatTick(hwnd, *st);
       return 0;
     case kComboListShow:
       st->focused = true;

@@ -255,19 +255,38 @@ void AttachWindowScrollBar(HWND hwnd, int bar, ScrollBarLogic* logic, std::funct
 void DetachWindowScrollBar(HWND hwnd, int bar) { AttachedBars().erase({hwnd, bar}); }
 
 // ---------------------------------------------------------------------------------------------
+// Repeating while held
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr UINT kFirstRepeatMs = 400;
+constexpr UINT kRepeatMs = 100;
+
+}  // namespace
+
+void StartScrollRepeat(HWND hwnd) { SetTimer(hwnd, kScrollRepeatTimer, kFirstRepeatMs, nullptr); }
+
+bool NextScrollRepeat(HWND hwnd, const ScrollBarLogic& logic) {
+  if (!logic.tracking()) {
+    StopScrollRepeat(hwnd);
+    return false;
+  }
+  SetTimer(hwnd, kScrollRepeatTimer, kRepeatMs, nullptr);
+  return true;
+}
+
+void StopScrollRepeat(HWND hwnd) { KillTimer(hwnd, kScrollRepeatTimer); }
+
+// ---------------------------------------------------------------------------------------------
 // The SCROLLBAR control
 // ---------------------------------------------------------------------------------------------
 
 namespace {
 
-constexpr UINT kRepeatTimer = 1;
-constexpr UINT kFirstRepeatMs = 400;
-constexpr UINT kRepeatMs = 100;
-
 struct ScrollBarState : core::WindowState {
   ScrollBarLogic logic;
   bool focused = false;
-  bool repeating = false;
 };
 
 ScrollBarState* BarState(HWND hwnd) { return StateOf<ScrollBarState>(hwnd); }
@@ -315,8 +334,7 @@ void OnLButtonDown(HWND hwnd, ScrollBarState& s, POINT p) {
   ScrollBarState* again = BarState(hwnd);
   if (!again || !started) return;
   SetCapture(hwnd);
-  again->repeating = false;
-  SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
+  StartScrollRepeat(hwnd);
   Redraw(hwnd);
 }
 
@@ -329,28 +347,20 @@ void OnMouseMove(HWND hwnd, ScrollBarState& s, POINT p) {
 
 void OnLButtonUp(HWND hwnd, ScrollBarState& s, POINT p) {
   if (!s.logic.tracking()) return;
-  KillTimer(hwnd, kRepeatTimer);
+  StopScrollRepeat(hwnd);
   ReleaseCapture();
   s.logic.mouseUp(p, ParentNotifier(hwnd));
   if (BarState(hwnd)) Redraw(hwnd);
 }
 
 void OnTimer(HWND hwnd, ScrollBarState& s) {
-  if (!s.logic.tracking()) {
-    KillTimer(hwnd, kRepeatTimer);
-    return;
-  }
-  if (!s.repeating) {
-    s.repeating = true;
-    SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
-  }
-  s.logic.tick(ParentNotifier(hwnd));
+  if (NextScrollRepeat(hwnd, s.logic)) s.logic.tick(ParentNotifier(hwnd));
 }
 
 void OnFocus(HWND hwnd, ScrollBarState& s, bool focused) {
   s.focused = focused;
   if (!focused && s.logic.tracking()) {
-    KillTimer(hwnd, kRepeatTimer);
+    StopScrollRepeat(hwnd);
     ReleaseCapture();
     s.logic.mouseUp(POINT{-1, -1}, ParentNotifier(hwnd));
   }

@@ -82,6 +82,16 @@ class ScrollBarLogic {
   int trackPos_ = 0;     // the thumb's position while dragging
 };
 
+// The repeat of a held arrow or track, on a timer of the window that hosts the bar: the first
+// repeat after 400 ms, then one every 100 ms.
+inline constexpr UINT kScrollRepeatTimer = 1;
+// After a press that started tracking.
+void StartScrollRepeat(HWND hwnd);
+// On the repeat timer: true when the bar still tracks (the caller then calls tick());
+// otherwise the timer is stopped.
+bool NextScrollRepeat(HWND hwnd, const ScrollBarLogic& logic);
+void StopScrollRepeat(HWND hwnd);
+
 // Lets SetScrollPos/SetScrollRange/GetScrollPos/GetScrollRange with SB_HORZ or SB_VERT reach the
 // bar that a control draws itself; `redraw` repaints it. Detach before the control goes away.
 void AttachWindowScrollBar(HWND hwnd, int bar, ScrollBarLogic* logic, std::function<void()> redraw);
