@@ -1,5 +1,6 @@
 // The edit control in a window: limits and refusals, the password mask, line queries on a
 // wrapped text, the change notifications, scrolling by lines and the keys it takes.
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -353,24 +354,24 @@ TEST_F(EditTest, CaretBlinksWhileFocusedAndShowsSteadilyAfterTyping) {
   HWND edit = SingleLine(200, ES_AUTOHSCROLL);
   SetFocus(edit);
   Type(edit, "abc");
+  // Whether the caret shows at column x once `ms` more have passed.
+  auto caretAfter = [&](std::uint64_t ms, int x) {
+    clock_.advance(ms);
+    return PixelOf(edit, x, 8) == RGB(0, 0, 0);
+  };
   const int x = 1 + TextWidth(edit, "abc");
-  EXPECT_EQ(PixelOf(edit, x, 8), RGB(0, 0, 0));
-  clock_.advance(530);
-  EXPECT_EQ(PixelOf(edit, x, 8), RGB(255, 255, 255));
-  clock_.advance(530);
-  EXPECT_EQ(PixelOf(edit, x, 8), RGB(0, 0, 0));
-  clock_.advance(530);
-  ASSERT_EQ(PixelOf(edit, x, 8), RGB(255, 255, 255));
+  EXPECT_TRUE(caretAfter(0, x));
+  EXPECT_FALSE(caretAfter(530, x));
+  EXPECT_TRUE(caretAfter(530, x));
+  ASSERT_FALSE(caretAfter(530, x));
   Type(edit, "d");   // shown at once, and for a whole period
   const int after = 1 + TextWidth(edit, "abcd");
-  EXPECT_EQ(PixelOf(edit, after, 8), RGB(0, 0, 0));
-  clock_.advance(529);
-  EXPECT_EQ(PixelOf(edit, after, 8), RGB(0, 0, 0));
-  clock_.advance(1);
-  EXPECT_EQ(PixelOf(edit, after, 8), RGB(255, 255, 255));
+  EXPECT_TRUE(caretAfter(0, after));
+  EXPECT_TRUE(caretAfter(529, after));
+  EXPECT_FALSE(caretAfter(1, after));
 
   SetFocus(parent_);   // no caret, and no timer left running for it
-  EXPECT_EQ(PixelOf(edit, after, 8), RGB(255, 255, 255));
+  EXPECT_FALSE(caretAfter(530, after));
   EXPECT_FALSE(core::NextTimerDue().has_value());
 }
 
