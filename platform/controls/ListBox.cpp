@@ -533,8 +533,8 @@ void Create(HWND hwnd, const CREATESTRUCT* cs) {
   // window itself carries no WS_VSCROLL bar.
   if (st.style & WS_VSCROLL) SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(st.style & ~WS_VSCROLL));
   // FIXME: without LBS_NOINTEGRALHEIGHT the list should shrink to whole rows; it keeps the
-  // template's height and shows part of the row below the last whole one. The programs' lists
-  // are sized to whole rows of their own item height.
+  // template's height and shows part of the row below the last whole one (the programs' dialogs
+  // are laid out with that height).
   // A combo box measures its items itself and tells its list the height.
   if (OwnerDrawn(st) && !st.combo) st.itemHeight = MeasureOwnerDrawnItems(hwnd, ODT_LISTBOX, cs->cx, st.itemHeight);
   UpdatePage(hwnd, st);
