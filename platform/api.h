@@ -7,6 +7,7 @@
 #include "platform/core/window.h"
 #include "platform/core/window_state.h"
 #include "platform/system/system.h"
+#include "platform/system/help.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printer.h"
 #include "platform/display/clipboard.h"

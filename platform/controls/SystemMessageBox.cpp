@@ -216,6 +216,11 @@ int EscapeAnswerFor(const std::vector<Answer>& answers) {
 
 void RegisterMessageBoxClass() { RegisterControlClass(kMessageBoxClass, BoxProc, 0); }
 
+std::string MessageBoxText(HWND box) {
+  const BoxState* s = Box(box);
+  return s ? s->text : std::string();
+}
+
 }  // namespace telvane::controls
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
