@@ -700,6 +700,10 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS: OnFocus(hwnd, *s, true); return 0;
     case WM_KILLFOCUS: OnFocus(hwnd, *s, false); return 0;
     case WM_ENABLE: Redraw(hwnd); return 0;
+    case WM_MOUSEWHEEL:
+      if (!s->text.multiLine() || MaxFirstLine(hwnd, *s) == 0) return DefWindowProc(hwnd, msg, wParam, lParam);
+      OnLineScroll(hwnd, *s, MAKELPARAM(static_cast<WORD>(WheelLines(wParam)), 0));
+      return 0;
     case WM_TIMER:
       if (wParam != kCaretTimer) return DefWindowProc(hwnd, msg, wParam, lParam);
       Blink(hwnd, *s);

@@ -571,6 +571,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: KeyDown(hwnd, *st, static_cast<int>(wParam)); return 0;
     case WM_CHAR: CharTyped(hwnd, *st, static_cast<unsigned char>(wParam)); return 0;
+    case WM_MOUSEWHEEL:
+      if (st->combo || st->model.count() <= st->model.pageSize()) return DefWindowProc(hwnd, message, wParam, lParam);
+      ScrollTo(hwnd, *st, st->model.top() + WheelLines(wParam));
+      return 0;
     case WM_VSCROLL: ScrollByCode(hwnd, *st, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam))); return 0;
     case WM_LBUTTONDOWN: ButtonDown(hwnd, *st, p); return 0;
     case WM_LBUTTONDBLCLK: DoubleClick(hwnd, *st, p); return 0;

@@ -45,6 +45,14 @@ inline bool IsInputMessage(UINT msg) {
   }
 }
 
+// The lines one turn of the wheel scrolls: three a notch, away from the user scrolling up; 0
+// while less than a notch has turned.
+inline int WheelLines(WPARAM wParam) {
+  constexpr int kLinesPerNotch = 3;
+  const int delta = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(wParam)));
+  return -delta * kLinesPerNotch / WHEEL_DELTA;
+}
+
 inline bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 inline POINT PointFromLParam(LPARAM lParam) {

@@ -138,6 +138,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN: return SystemKey(hwnd, wParam);
     case WM_SYSCHAR: return SystemChar(hwnd, wParam);
     case WM_CTLCOLOR: return 0;   // the controls' own default look
+    case WM_MOUSEWHEEL: {
+      // A child that does not scroll leaves the wheel to its parent (a list in a dialog...).
+      Window* w = Find(hwnd);
+      return w && w->isChild() && w->parent ? SendMessage(w->parent, WM_MOUSEWHEEL, wParam, lParam) : 0;
+    }
     case WM_QUERYENDSESSION: return TRUE;
     case WM_QUERYOPEN: return TRUE;
     case WM_CANCELMODE:

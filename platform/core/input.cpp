@@ -32,6 +32,14 @@ class Sink final : public display::EventSink {
     e.time = GetTickCount();
     State().input.push_back(e);
   }
+  void wheelEvent(int delta, POINT screen) override {
+    InputEvent e;
+    e.kind = InputEvent::Wheel;
+    e.delta = delta;
+    e.pt = screen;
+    e.time = GetTickCount();
+    State().input.push_back(e);
+  }
   void exposeEvent(display::NativeId id, RECT windowRect) override {
     Window* w = Find(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)));
     if (!w) return;
@@ -124,6 +132,20 @@ bool KeyToMessage(const InputEvent& e, MSG* msg) {
   msg->lParam = static_cast<LPARAM>(bits);
   msg->time = e.time;
   msg->pt = c.cursor;
+  return true;
+}
+
+// The wheel turns what has the focus, wherever the pointer is.
+bool WheelToMessage(const InputEvent& e, MSG* msg) {
+  Core& c = State();
+  HWND target = c.focus ? c.focus : c.active;
+  if (!target || !InputAllowed(target)) return false;
+  msg->hwnd = target;
+  msg->message = WM_MOUSEWHEEL;
+  msg->wParam = MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(static_cast<SHORT>(e.delta)));
+  msg->lParam = MAKELPARAM(static_cast<WORD>(e.pt.x), static_cast<WORD>(e.pt.y));
+  msg->time = e.time;
+  msg->pt = e.pt;
   return true;
 }
 
@@ -233,7 +255,9 @@ bool TakeInput(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
         if (HWND dialog = EnabledOwnedWindow(top)) SetActiveWindow(dialog);
       }
     }
-    bool made = e.kind == InputEvent::Key ? KeyToMessage(e, msg) : MouseToMessage(e, msg, remove);
+    bool made = e.kind == InputEvent::Key     ? KeyToMessage(e, msg)
+                : e.kind == InputEvent::Wheel ? WheelToMessage(e, msg)
+                                              : MouseToMessage(e, msg, remove);
     if (made && !MatchesFilter(*msg, filter, min, max)) return false;
     if (remove || !made) {
       c.input.pop_front();
@@ -241,7 +265,7 @@ bool TakeInput(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
         UpdateKey(e.vk, e.down);
       } else {
         c.cursor = e.pt;
-        if (e.action != display::MouseAction::Move) UpdateKey(ButtonKey(e.button), e.action != display::MouseAction::Up);
+        if (e.kind == InputEvent::Mouse && e.action != display::MouseAction::Move) UpdateKey(ButtonKey(e.button), e.action != display::MouseAction::Up);
       }
     }
     if (made) return true;

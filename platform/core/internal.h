@@ -82,13 +82,14 @@ struct Window {
 // An input event as the display reported it, turned into a message when it is retrieved (so
 // that it goes to the focus or the window under the pointer at that moment).
 struct InputEvent {
-  enum Kind { Key, Mouse } kind = Key;
+  enum Kind { Key, Mouse, Wheel } kind = Key;
   int vk = 0;
   bool down = false;
   unsigned char ch = 0;
   display::MouseAction action = display::MouseAction::Move;
   display::MouseButton button = display::MouseButton::None;
   POINT pt{};
+  int delta = 0;   // of the wheel
   DWORD time = 0;
 };
 

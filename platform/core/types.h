@@ -298,6 +298,11 @@ inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
+// A notch of the mouse wheel: wParam = MAKEWPARAM(MK_* keys, signed delta), WHEEL_DELTA a notch
+// away from the user, lParam = the pointer in screen coordinates. Sent to the focus window; a
+// child that leaves it to DefWindowProc passes it to its parent.
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr int WHEEL_DELTA = 120;
 inline constexpr UINT WM_CANCELMODE = 0x001F;
 inline constexpr UINT WM_NEXTDLGCTL = 0x0028;
 inline constexpr UINT WM_CUT = 0x0300;

@@ -37,6 +37,8 @@ class EventSink {
   // modifiers (control characters included, 0 when none). Shift, Control and Alt arrive as keys.
   virtual void keyEvent(int vk, bool down, unsigned char ch) = 0;
   virtual void mouseEvent(MouseAction action, MouseButton button, POINT screen) = 0;
+  // The wheel turned by `delta` (WHEEL_DELTA a notch away from the user, negative towards).
+  virtual void wheelEvent(int /*delta*/, POINT /*screen*/) {}
   // Part of a native window must be drawn again (the core repaints and presents it).
   virtual void exposeEvent(NativeId window, RECT windowRect) = 0;
   // The window manager minimized or restored the window.

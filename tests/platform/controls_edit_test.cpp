@@ -385,5 +385,21 @@ TEST_F(EditTest, BlinkingCaretLeavesTheProgramItsTimers) {
   core::LimitTimers(-1);
 }
 
+TEST_F(EditTest, WheelScrollsAMultiLineFieldThreeLinesANotch) {
+  HWND edit = MessageField();
+  SetWindowText(edit, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9");   // five lines shown
+  SetFocus(edit);
+  display_->wheel(-WHEEL_DELTA, POINT{600, 400});
+  core::PumpPending();
+  EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+  display_->wheel(-WHEEL_DELTA, POINT{600, 400});
+  core::PumpPending();
+  EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 4);   // the last line at the bottom
+  display_->wheel(WHEEL_DELTA, POINT{600, 400});
+  core::PumpPending();
+  EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+  EXPECT_EQ(TextOf(edit).substr(0, 1), "1");   // nothing typed or selected by it
+}
+
 }  // namespace
 }  // namespace telvane::controls::testing

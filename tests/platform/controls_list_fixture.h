@@ -27,6 +27,7 @@ struct Recorder {
   std::vector<WPARAM> sysCommands;
   std::vector<MEASUREITEMSTRUCT> measures;
   std::vector<DrawRecord> draws;
+  std::vector<SHORT> wheels;   // the deltas of WM_MOUSEWHEEL that reached the parent
   UINT measuredHeight = 20;
   UINT measuredWidth = 104;
 
@@ -36,6 +37,7 @@ struct Recorder {
     sysCommands.clear();
     measures.clear();
     draws.clear();
+    wheels.clear();
   }
   int count(WORD id, WORD code) const {
     int n = 0;
@@ -52,6 +54,9 @@ inline LRESULT RecordingParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
       r.commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
       r.commandSenders.push_back(lParam);
+      return 0;
+    case WM_MOUSEWHEEL:
+      r.wheels.push_back(static_cast<SHORT>(HIWORD(wParam)));
       return 0;
     case WM_SYSCOMMAND:
       r.sysCommands.push_back(wParam);

@@ -272,5 +272,33 @@ TEST_F(ListBoxTest, HoldingAScrollArrowRepeatsUntilTheRelease) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(ListBoxTest, WheelScrollsTheFocusedListThreeRowsANotch) {
+  HWND list = MakeList(kOwnerDrawnList, 60);   // three rows
+  Add(list, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+  SetFocus(list);
+  const POINT elsewhere{600, 400};   // the focus decides, not the pointer
+  const struct {
+    int delta;
+    int top;
+  } turns[] = {{-WHEEL_DELTA, 3}, {-WHEEL_DELTA, 6}, {-WHEEL_DELTA, 7}, {2 * WHEEL_DELTA, 1}, {WHEEL_DELTA, 0}};
+  for (const auto& turn : turns) {
+    display_->wheel(turn.delta, elsewhere);
+    Pump();
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), turn.top) << "after " << turn.delta;
+  }
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);   // scrolling selects nothing
+  EXPECT_TRUE(recorder_.wheels.empty());
+}
+
+TEST_F(ListBoxTest, ListThatShowsEverythingLeavesTheWheelToItsParent) {
+  HWND list = MakeList(kOwnerDrawnList, 60);
+  Add(list, {"a", "b"});
+  SetFocus(list);
+  display_->wheel(-WHEEL_DELTA, POINT{30, 30});
+  Pump();
+  EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
+  EXPECT_EQ(recorder_.wheels, std::vector<SHORT>{-WHEEL_DELTA});
+}
+
 }  // namespace
 }  // namespace telvane::controls::testing

@@ -89,6 +89,11 @@ void HeadlessDisplay::mouse(MouseAction action, MouseButton button, POINT screen
   if (sink_) sink_->mouseEvent(action, button, screen);
 }
 
+void HeadlessDisplay::wheel(int delta, POINT screen) {
+  cursor_ = screen;
+  if (sink_) sink_->wheelEvent(delta, screen);
+}
+
 void HeadlessDisplay::requestClose(NativeId id) {
   if (sink_) sink_->closeEvent(id);
 }

@@ -38,6 +38,7 @@ class HeadlessDisplay final : public Display {
   // Input, delivered to the core at once (it queues the messages).
   void key(int vk, bool down, unsigned char ch);
   void mouse(MouseAction action, MouseButton button, POINT screen);
+  void wheel(int delta, POINT screen);
   void requestClose(NativeId id);
 
   // Keyboard input as a user makes it. `mods` combines kShift, kControl and kAlt: the modifier

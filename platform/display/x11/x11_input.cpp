@@ -33,7 +33,13 @@ void X11Display::handleButton(XButtonEvent& e) {
                        : e.button == Button2 ? MouseButton::Middle
                        : e.button == Button3 ? MouseButton::Right
                                              : MouseButton::None;
-  if (button == MouseButton::None || !sink_) return;   // wheel steps
+  if (!sink_) return;
+  if (e.button == Button4 || e.button == Button5) {
+    // The wheel: each notch is a press and a release of button 4 (away) or 5 (towards).
+    if (e.type == ButtonPress) sink_->wheelEvent(e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, screenPoint(e.window, e.x, e.y));
+    return;
+  }
+  if (button == MouseButton::None) return;
   MouseAction action = e.type == ButtonPress ? MouseAction::Down : MouseAction::Up;
   sink_->mouseEvent(action, button, screenPoint(e.window, e.x, e.y));
 }
