@@ -55,9 +55,11 @@ std::string Collapse(std::string_view s) {
   return out;
 }
 
-std::string Cut(std::string text, std::size_t size) {
-  if (text.size() > size) text.resize(size);
-  return Collapse(text);
+std::string Cut(std::string_view text, std::size_t size) {
+  std::string out = Collapse(text);
+  if (out.size() > size) out.resize(size);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
 }
 
 // A context number: 1 to 10 decimal digits, at most 4294967295.
@@ -110,12 +112,13 @@ std::vector<Span> ParseSpans(const std::string& text) {
 class Reader {
  public:
   HelpFile read(std::string_view text) {
+    // Lines end with LF, CR LF or a lone CR.
     std::size_t pos = 0;
     while (pos <= text.size()) {
-      std::size_t end = text.find('\n', pos);
+      std::size_t end = text.find_first_of("\r\n", pos);
       if (end == std::string_view::npos) end = text.size();
       line(Clean(text.substr(pos, end - pos)));
-      pos = end + 1;
+      pos = end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
     }
     finishParagraph();
     nameUntitled();
@@ -124,7 +127,7 @@ class Reader {
   }
 
  private:
-  // Control characters (tabs, NULs, a carriage return) read as blanks.
+  // Control characters (tabs, NULs) read as blanks.
   static std::string Clean(std::string_view raw) {
     std::string s(raw);
     for (char& c : s) {
@@ -143,20 +146,32 @@ class Reader {
     const std::string_view body = Trim(s);
     if (body.starts_with("- ") || body.starts_with("* ")) {
       finishParagraph();
-      return startParagraph(body.substr(2), true);
+      return startParagraph(body.substr(2), std::string(1, kBullet));
+    }
+    if (const std::size_t digits = NumberedItem(body)) {
+      finishParagraph();
+      return startParagraph(body.substr(digits + 2), std::string(body.substr(0, digits + 1)));
     }
     text(s, s.front() == ' ');
   }
 
   void text(std::string_view s, bool indented) {
     if (Trim(s).empty()) return finishParagraph();
-    if (open_ && (bullet_ ? indented : true)) {
+    if (open_ && (marker_.empty() || indented)) {
       pending_.push_back(' ');
       pending_.append(s);
       return;
     }
     finishParagraph();
-    startParagraph(s, false);
+    startParagraph(s, std::string());
+  }
+
+  // "12. text": the number of digits of a numbered item's number (at most 3), else 0.
+  static std::size_t NumberedItem(std::string_view s) {
+    std::size_t digits = 0;
+    while (digits < s.size() && digits < 4 && s[digits] >= '0' && s[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 3 || s.substr(digits, 2) != ". ") return 0;
+    return digits;
   }
 
   bool directive(const std::string& s) {
@@ -165,7 +180,7 @@ class Reader {
     AnsiLowerBuff(word.data(), static_cast<UINT>(word.size()));
     const std::string_view rest = blank == std::string::npos ? std::string_view() : Trim(std::string_view(s).substr(blank));
     if (word == "title") {
-      if (file_.title.empty()) file_.title = Cut(std::string(rest), kMaxTitle);
+      if (file_.title.empty()) file_.title = Cut(rest, kMaxTitle);
     } else if (word == "helponhelp") {
       if (!file_.helpOnHelp) file_.helpOnHelp = ParseContext(rest);
     } else if (word == "topic") {
@@ -185,12 +200,12 @@ class Reader {
     Topic t;
     const std::size_t blank = rest.find(' ');
     t.context = ParseContext(rest.substr(0, blank));
-    t.title = Cut(std::string(t.context ? (blank == std::string_view::npos ? std::string_view() : rest.substr(blank)) : rest), kMaxTitle);
+    t.title = Cut(t.context ? (blank == std::string_view::npos ? std::string_view() : rest.substr(blank)) : rest, kMaxTitle);
     file_.topics.push_back(std::move(t));
     inTopic_ = true;
   }
 
-  void startParagraph(std::string_view s, bool bullet) {
+  void startParagraph(std::string_view s, std::string marker) {
     if (dropping_) return;
     if (!inTopic_) {
       // Text before the first topic makes the index.
@@ -198,7 +213,7 @@ class Reader {
       inTopic_ = true;
     }
     open_ = true;
-    bullet_ = bullet;
+    marker_ = std::move(marker);
     pending_.assign(s);
   }
 
@@ -208,7 +223,7 @@ class Reader {
     std::vector<Span> spans = ParseSpans(Collapse(pending_));
     pending_.clear();
     if (spans.empty()) return;
-    file_.topics.back().paragraphs.push_back(Paragraph{bullet_, std::move(spans)});
+    file_.topics.back().paragraphs.push_back(Paragraph{marker_, std::move(spans)});
   }
 
   void nameUntitled() {
@@ -237,7 +252,7 @@ class Reader {
   bool inTopic_ = false;
   bool dropping_ = false;   // past kMaxTopics
   bool open_ = false;       // a paragraph is being gathered
-  bool bullet_ = false;
+  std::string marker_;      // of the paragraph being gathered
   std::string pending_;
 };
 

@@ -6,6 +6,7 @@
 //   @topic 500 Contents         starts a topic: its context number and its title
 //   Body text, joined into paragraphs; a blank line ends a paragraph.
 //   - a list item; indented lines continue it
+//   1. a numbered item, likewise
 //   Links: [[501|the keyboard]] or [[501]] (the target's title as the text).
 //   ; a comment line
 //
@@ -34,9 +35,13 @@ struct Span {
   std::optional<DWORD> link;
 };
 
+inline constexpr char kBullet = '\x95';   // the bullet of code page 1252
+
 struct Paragraph {
-  bool bullet = false;        // a list item
-  std::vector<Span> spans;    // never empty; words separated by single blanks
+  // Empty for running text; a list item's mark: kBullet, or the number of a numbered item
+  // ("3.").
+  std::string marker;
+  std::vector<Span> spans;   // never empty; words separated by single blanks
 };
 
 struct Topic {

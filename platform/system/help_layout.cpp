@@ -50,9 +50,11 @@ class Wrapper {
     x_ = 0;
     left_ = 0;
     mergeable_ = false;
-    if (p.bullet) {
-      out_.pieces.push_back(Piece{0, y_, TextWidth(m_, std::string_view(&kBullet, 1)), std::string(1, kBullet), -1});
-      left_ = std::min(m_.bulletIndent, std::max(0, m_.width - 1));
+    if (!p.marker.empty()) {
+      // The mark ends a blank's width before the item's text, where the column has room.
+      left_ = std::min(m_.itemIndent, std::max(0, m_.width - 1));
+      const int width = TextWidth(m_, p.marker);
+      out_.pieces.push_back(Piece{std::max(0, left_ - space_ - width), y_, width, p.marker, -1});
     }
     const std::vector<Atom> atoms = AtomsOf(p, out_.links);
     for (std::size_t i = 0; i < atoms.size();) {
@@ -152,7 +154,8 @@ TopicLayout LayOutTopic(const Topic& topic, const LayoutMetrics& metrics) {
   for (std::size_t i = 0; i < topic.paragraphs.size(); ++i) {
     const int bottom = wrapper.paragraph(topic.paragraphs[i], y);
     out.height = bottom;
-    const bool items = topic.paragraphs[i].bullet && i + 1 < topic.paragraphs.size() && topic.paragraphs[i + 1].bullet;
+    const bool items = !topic.paragraphs[i].marker.empty() && i + 1 < topic.paragraphs.size() &&
+                       !topic.paragraphs[i + 1].marker.empty();
     y = bottom + (items ? metrics.itemGap : metrics.paragraphGap);
   }
   return out;

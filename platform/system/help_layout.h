@@ -32,11 +32,9 @@ struct LayoutMetrics {
   int lineHeight = 16;
   int paragraphGap = 8;             // between paragraphs
   int itemGap = 2;                  // between two list items
-  int bulletIndent = 16;            // where a list item's text starts
+  int itemIndent = 24;              // where a list item's text starts
   std::array<int, 256> advance{};   // the width of each character (widths add up: no kerning)
 };
-
-inline constexpr char kBullet = '\x95';   // the bullet of code page 1252
 
 TopicLayout LayOutTopic(const Topic& topic, const LayoutMetrics& metrics);
 

@@ -431,7 +431,7 @@ void MeasureText(HelpState& s) {
   ReleaseDC(s.text, hdc);
   s.metrics.lineHeight = s.textMetrics.tmHeight + 2;
   s.metrics.paragraphGap = s.textMetrics.tmHeight / 2;
-  s.metrics.bulletIndent = 2 * s.textMetrics.tmAveCharWidth;
+  s.metrics.itemIndent = TextWidth(s.metrics, "00. ");
 }
 
 void Build(HWND window, HelpState& s) {
