@@ -23,6 +23,9 @@ class DialogBrush {
   // Sets the background colour of `hdc` to the brush's colour and returns the brush as the
   // answer to WM_CTLCOLOR (0 when there is no brush, which asks for the default look).
   LRESULT ctlColor(HDC hdc) const;
+  // The same, with the brush's origin set to the client origin of `dialog` first, so that a
+  // patterned face lines up across the dialog and all its controls.
+  LRESULT ctlColorAligned(HWND dialog, HDC hdc) const;
   void destroy();
 
   HBRUSH handle() const { return brush_; }

@@ -1,15 +1,41 @@
 #include "kit/dialog_geometry.h"
 
 #include "platform/core/window.h"
+#include "platform/gdi/gdi.h"
 
 namespace telvane::kit {
 
-void CentreOnScreen(HWND window) {
+namespace {
+
+// Moves `window` to where a window of the outer size of `measured` is centred on the screen.
+void CentreBySizeOf(HWND window, HWND measured) {
   RECT r;
-  GetWindowRect(window, &r);
+  GetWindowRect(measured, &r);
   const int x = (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left) - 1) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top) - 1) / 2;
   SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+}  // namespace
+
+void CentreOnScreen(HWND window) { CentreBySizeOf(window, window); }
+
+void PlaceFrameAroundDialog(HWND frame, HWND dialog) {
+  CentreBySizeOf(frame, dialog);
+  SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  RECT client;
+  GetClientRect(dialog, &client);
+  AdjustWindowRect(&client, static_cast<DWORD>(GetWindowLong(frame, GWL_STYLE)), FALSE);
+  SetWindowPos(frame, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+}
+
+int OwnerDrawItemHeight(HWND dialog) {
+  HDC hdc = GetDC(dialog);
+  TEXTMETRIC metrics;
+  GetTextMetrics(hdc, &metrics);
+  ReleaseDC(dialog, hdc);
+  return metrics.tmHeight + metrics.tmExternalLeading + metrics.tmInternalLeading + 2;
 }
 
 RECT ControlRectInClient(HWND dialog, HWND control) {

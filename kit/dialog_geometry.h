@@ -9,6 +9,15 @@ namespace telvane::kit {
 // / 2, top likewise, truncating; size and z-order unchanged.
 void CentreOnScreen(HWND window);
 
+// Fits a frame window around its dialog: the frame is moved (not sized) so that a window of the
+// dialog's size is centred on the screen as above, the dialog goes to the frame's client origin,
+// and the frame takes the outer size whose client area is the dialog's size.
+void PlaceFrameAroundDialog(HWND frame, HWND dialog);
+
+// The height of one owner-drawn list, combo box or menu item in the font of `dialog`'s device
+// context: the font's height and both leadings, and 2 pixels.
+int OwnerDrawItemHeight(HWND dialog);
+
 // The window rectangle of `control` in the client coordinates of `dialog`.
 RECT ControlRectInClient(HWND dialog, HWND control);
 

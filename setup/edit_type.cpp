@@ -13,7 +13,7 @@ constexpr int kMaxTypeLength = 26;
 
 void InitEditType(HWND dialog) {
   EditBrush.create(telvane::setup::kSetupGrey);
-  telvane::setup::CentreOnScreen(dialog, dialog);
+  telvane::kit::CentreOnScreen(dialog);
   if (EditCommand == IDC_ADD) {
     SetDlgItemText(dialog, IDC_TYPETITLE, "Add a new message type");
   } else {

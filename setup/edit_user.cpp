@@ -14,7 +14,7 @@ constexpr int kMaxNameLength = 26;
 
 void InitEditUser(HWND dialog) {
   EditBrush.create(telvane::setup::kSetupGrey);
-  telvane::setup::CentreOnScreen(dialog, dialog);
+  telvane::kit::CentreOnScreen(dialog);
   if (EditCommand == IDC_ADD) {
     SetDlgItemText(dialog, IDC_USERTITLE, "Add a new user");
     EditUserId = NewUserId();

@@ -6,9 +6,9 @@ HWND hDlgMain = nullptr;
 telvane::kit::DialogBrush MainBrush;
 
 std::string ProgramDir;
-telvane::setup::RecordTable<telvane::setup::USERRECORD> UserTable;
-telvane::setup::RecordTable<telvane::setup::TYPERECORD> TypeTable;
-telvane::setup::RecordTable<WORD> RemovedUsers;
+telvane::kit::RecordTable<telvane::setup::USERRECORD> UserTable;
+telvane::kit::RecordTable<telvane::setup::TYPERECORD> TypeTable;
+telvane::kit::RecordTable<WORD> RemovedUsers;
 
 telvane::setup::LISTMODE ListMode = telvane::setup::LISTMODE::Users;
 BOOL UsersModified = FALSE;

@@ -6,7 +6,7 @@
 
 #include "kit/dialog_brush.h"
 #include "platform/api.h"
-#include "setup/record_table.h"
+#include "kit/record_table.h"
 
 namespace telvane::setup {
 
@@ -43,12 +43,12 @@ extern telvane::kit::DialogBrush MainBrush;
 // file name of the program is built on it.
 extern std::string ProgramDir;
 // The users in list order; record i is entry i of the list box while the users are shown.
-extern telvane::setup::RecordTable<telvane::setup::USERRECORD> UserTable;
+extern telvane::kit::RecordTable<telvane::setup::USERRECORD> UserTable;
 // The message types in list order; record i is entry i while the types are shown.
-extern telvane::setup::RecordTable<telvane::setup::TYPERECORD> TypeTable;
+extern telvane::kit::RecordTable<telvane::setup::TYPERECORD> TypeTable;
 // The ids of users deleted since the last save of the users, in order of deletion; their
 // folders are removed by that save.
-extern telvane::setup::RecordTable<WORD> RemovedUsers;
+extern telvane::kit::RecordTable<WORD> RemovedUsers;
 
 // The list shown, and acted on by the buttons.
 extern telvane::setup::LISTMODE ListMode;

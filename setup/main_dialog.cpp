@@ -10,23 +10,10 @@
 
 namespace {
 
-// Places the frame centred on the screen, puts the dialog at the frame's client origin and
-// sizes the frame around it.
-void PlaceFrame(HWND dialog) {
-  telvane::setup::CentreOnScreen(hWndFrame, dialog);
-
-  SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  RECT client;
-  GetClientRect(dialog, &client);
-  AdjustWindowRect(&client, static_cast<DWORD>(GetWindowLong(hWndFrame, GWL_STYLE)), FALSE);
-  SetWindowPos(hWndFrame, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
-               SWP_NOMOVE | SWP_NOZORDER);
-}
-
 void InitMainDialog(HWND dialog) {
   hDlgMain = dialog;
   MainBrush.create(telvane::setup::kSetupGrey);
-  PlaceFrame(dialog);
+  telvane::kit::PlaceFrameAroundDialog(hWndFrame, dialog);
 
   // The lists
   if (!LoadUserTable(dialog) || !LoadTypeTable(dialog)) {
@@ -56,23 +43,8 @@ void PaintMainDialog(HWND dialog) {
   EndPaint(dialog, &ps);
 }
 
-// Every control, and the dialog itself, on the fixed light grey; the brush is aligned with the
-// dialog's client origin.
-LRESULT ColourMainControl(HWND dialog, HDC hdc) {
-  POINT origin{0, 0};
-  ClientToScreen(dialog, &origin);
-  UnrealizeObject(MainBrush.handle());
-  SetBrushOrg(hdc, origin.x, origin.y);
-  return MainBrush.ctlColor(hdc);
-}
-
 void MeasureListItem(HWND dialog, MEASUREITEMSTRUCT* item) {
-  HDC hdc = GetDC(dialog);
-  TEXTMETRIC metrics;
-  GetTextMetrics(hdc, &metrics);
-  ReleaseDC(dialog, hdc);
-  item->itemHeight =
-      static_cast<UINT>(metrics.tmHeight + metrics.tmExternalLeading + metrics.tmInternalLeading + 2);
+  item->itemHeight = static_cast<UINT>(telvane::kit::OwnerDrawItemHeight(dialog));
 }
 
 void MainCommand(WORD id, WORD code) {
@@ -121,7 +93,8 @@ LRESULT ZSETUP(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       InitMainDialog(dialog);
       return FALSE;   // the focus is set
     case WM_CTLCOLOR:
-      return ColourMainControl(dialog, reinterpret_cast<HDC>(wParam));
+      // Every control, and the dialog itself, on the fixed light grey.
+      return MainBrush.ctlColorAligned(dialog, reinterpret_cast<HDC>(wParam));
     case WM_PAINT:
       PaintMainDialog(dialog);
       return TRUE;

@@ -77,15 +77,3 @@ void SetFieldText(char* field, std::size_t size, std::string_view text) {
 }
 
 }  // namespace telvane::setup
-
-namespace telvane::setup {
-
-void CentreOnScreen(HWND hwnd, HWND measured) {
-  RECT rect;
-  GetWindowRect(measured, &rect);
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left) - 1) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top) - 1) / 2;
-  SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
-}  // namespace telvane::setup

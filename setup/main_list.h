@@ -46,11 +46,3 @@ std::string FieldText(const char* field, std::size_t size);
 void SetFieldText(char* field, std::size_t size, std::string_view text);
 
 }  // namespace telvane::setup
-
-namespace telvane::setup {
-
-// Moves `hwnd` to where a window of the outer size of `measured` is centred on the screen:
-// left = (screen width - width - 1) / 2, top likewise; its size and z-order stay.
-void CentreOnScreen(HWND hwnd, HWND measured);
-
-}  // namespace telvane::setup

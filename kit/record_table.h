@@ -1,7 +1,7 @@
 // A table of fixed-size records in one block of movable global memory.
 //
 // The setup program keeps its user list, its message type list and the ids of deleted users in
-// such tables. The block grows by one zero-filled record for every addition and shrinks by one
+// such tables, the client the user ids of its To list. The block grows by one zero-filled record for every addition and shrinks by one
 // for every removal; it is locked only while a record is read or written. Growing can fail when
 // memory is short, and then nothing changes, so the caller can report it and go on. A failed
 // shrink keeps the larger block in use.
@@ -13,7 +13,7 @@
 
 #include "platform/api.h"
 
-namespace telvane::setup {
+namespace telvane::kit {
 
 template <class Record>
 class RecordTable {
@@ -133,4 +133,4 @@ class RecordTable {
   WORD count_ = 0;
 };
 
-}  // namespace telvane::setup
+}  // namespace telvane::kit
