@@ -128,7 +128,9 @@ Result<std::string> WriteNewMessage(std::string_view programDir, std::uint16_t u
   if (const int error = temp->Close(); written && error != 0) written = FileError{tempPath, error};
   if (!written) {
     ::unlink(tempPath.c_str());
-    return failure(written.error().code);
+    FileError error = failure(written.error().code);
+    error.writing = true;
+    return error;
   }
 
   // Give it the first free message name.

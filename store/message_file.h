@@ -42,7 +42,8 @@ bool IsMessageFileName(std::string_view name);
 // free name is found. The record is written completely and flushed under a temporary dot-name
 // before it gets its message name, so a reader never sees a partial message, and two senders
 // writing to one user in the same second both deliver. Failures (folder missing, disk full,
-// every name taken) leave no file behind and are reported with the path of the message file.
+// every name taken) leave no file behind and are reported with the path of the message file;
+// the error is marked `writing` when the file could be created but not completely written.
 Result<std::string> WriteNewMessage(std::string_view programDir, std::uint16_t userId,
                                     const MessageRecord& record, const std::tm& local);
 

@@ -16,6 +16,7 @@ namespace telvane::store {
 struct FileError {
   std::string path;  // the file or folder that failed
   int code = 0;      // errno value
+  bool writing = false;   // the file was created, and writing or flushing it failed
 
   // "path: reason", for tests and diagnostics (the programs show their own texts).
   std::string Describe() const {

@@ -156,7 +156,14 @@ TEST_F(FaultyStore, FailedMessageWriteLeavesNoFile) {
   ASSERT_FALSE(name);
   EXPECT_EQ(name.error().code, ENOSPC);
   EXPECT_EQ(name.error().path, dir() + "USER0003/00108CA0.MSG");
+  EXPECT_TRUE(name.error().writing);
   EXPECT_EQ(NamesIn(dir() + "USER0003"), (std::vector<std::string>{"USER"}));
+
+  // A folder that is not there fails at creation, not while writing.
+  auto missing = WriteNewMessage(dir(), 4, MessageRecord{}, LocalTime(1, 10, 0, 0));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code, ENOENT);
+  EXPECT_FALSE(missing.error().writing);
 }
 
 TEST_F(FaultyStore, FailedInPlaceWritesAreReported) {
