@@ -204,6 +204,12 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
 void UpdateWindow(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w || !IsReallyVisible(*w)) return;
+  // An ancestor that still waits to paint would cover this window when it paints later: the
+  // highest such ancestor paints now instead, and this window follows it among its descendants.
+  for (Window* a = w->isChild() ? Find(w->parent) : nullptr; a; a = a->isChild() ? Find(a->parent) : nullptr) {
+    if (a->needsPaint || a->ncDirty) w = a;
+  }
+  hwnd = w->handle;
   if (w->ncDirty && !w->needsPaint) PaintNonClientNow(*w);
   if (w->needsPaint) SendMessage(hwnd, WM_PAINT, 0, 0);
   // The children under the area just painted follow, bottom of the z-order first.

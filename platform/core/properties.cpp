@@ -70,6 +70,25 @@ HANDLE RemoveProp(HWND hwnd, LPCSTR name) {
   return value;
 }
 
+int EnumProps(HWND hwnd, PROPENUMPROC proc) {
+  if (!proc) return -1;
+  // Copies first: the callback may change the window's properties.
+  std::vector<std::pair<std::string, HANDLE>> props;
+  if (IsForeign(hwnd)) {
+    std::optional<ForeignWindow> f = FindForeignWindow(hwnd);
+    if (!f) return -1;
+    for (const auto& [key, text] : f->props) props.emplace_back(key, ParseValue(text));
+  } else if (Window* w = Find(hwnd)) {
+    for (const auto& [key, value] : w->props) props.emplace_back(key, value);
+  }
+  int result = -1;
+  for (const auto& [key, value] : props) {
+    result = proc(hwnd, key.c_str(), value);
+    if (!result) break;
+  }
+  return result;
+}
+
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
   if (!proc) return FALSE;
   // Our own windows first, top of the z-order first; then those of other processes.

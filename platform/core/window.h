@@ -178,6 +178,10 @@ BOOL KillTimer(HWND hwnd, UINT id);
 BOOL SetProp(HWND hwnd, LPCSTR name, HANDLE value);
 HANDLE GetProp(HWND hwnd, LPCSTR name);
 HANDLE RemoveProp(HWND hwnd, LPCSTR name);
+// Calls `proc` with each property of the window (of any process) until it returns FALSE; returns
+// the last value returned, or -1 when the window has no property. A property whose value is 0 is
+// still listed, so this tells a value of 0 from no property at all.
+int EnumProps(HWND hwnd, PROPENUMPROC proc);
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);   // top-level windows of every process
 HWND FindWindow(LPCSTR className, LPCSTR title);     // either may be 0 (matches anything)

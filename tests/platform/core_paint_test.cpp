@@ -86,6 +86,26 @@ TEST_F(Painting, ChildrenPaintAfterTheirParentAndShowOverIt) {
   EXPECT_EQ(h.pixel(top, 20, 20), RGB(0, 128, 0));
 }
 
+// A program that updates a child at once after showing its window (before the parent's own
+// paint) must not see the parent paint over the child afterwards.
+TEST_F(Painting, UpdatingAChildFirstPaintsTheWaitingParentBeforeIt) {
+  CurrentReaction() = PaintSolid;
+  HWND top = MakeTop(kFrameStyle);
+  SetWindowLong(top, 0, static_cast<LONG_PTR>(RGB(0, 128, 0)));
+  HWND child = MakeChild(top, 1, {10, 10, 60, 40});
+  SetWindowLong(child, 0, static_cast<LONG_PTR>(RGB(255, 0, 0)));
+  ShowWindow(top, SW_SHOW);
+  UpdateWindow(child);
+  std::vector<std::pair<HWND, UINT>> paints = Picked({WM_PAINT});
+  ASSERT_EQ(paints.size(), 2u);
+  EXPECT_EQ(paints[0].first, top);
+  EXPECT_EQ(paints[1].first, child);
+  h.pump();
+  EXPECT_EQ(Picked({WM_PAINT}).size(), 2u);
+  EXPECT_EQ(h.pixel(child, 3, 3), RGB(255, 0, 0));
+  EXPECT_EQ(h.pixel(top, 5, 5), RGB(0, 128, 0));
+}
+
 TEST_F(Painting, BackgroundIsErasedWithTheClassBrush) {
   WNDCLASS wc;
   wc.lpfnWndProc = DefWindowProc;
