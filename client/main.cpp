@@ -1,7 +1,15 @@
-// Entry of zelk. The program is being built; for now it says so and ends.
-#include <cstdio>
+// zelk: the telephone message client. Its arguments, joined by blanks, are the command line:
+// a user name, optionally after "/m " ("zelk /m Ann Lee").
+#include <string>
 
-int main() {
-  std::fprintf(stderr, "zelk: not built yet in this release.\n");
-  return 0;
+#include "client/zelk.h"
+#include "resources/resources.h"
+
+int main(int argc, char** argv) {
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  return ZelkMain(telvane::resources::ZelkModule(), nullptr, commandLine.data(), SW_SHOWNORMAL);
 }

@@ -1,0 +1,41 @@
+// The operations of the message client that its windows share.
+#pragma once
+
+#include <string>
+
+#include "platform/api.h"
+
+// --- Frame (frame.cpp) -------------------------------------------------------------------------
+// The caption of the restored frame: "Telvane - <home user>", or "Telvane" without a home user.
+void ShowRestoredCaption();
+// The caption of the minimized frame for `count` new messages: "ZELK - <home user>", with
+// " - <count> Message(s)" when there are any; "Telvane" without a home user.
+void ShowMinimizedCaption(UINT count);
+
+// --- Lists (directory.cpp) ---------------------------------------------------------------------
+// Fills the To box and UserTable from the user directory file, finds the home user and checks
+// that no other client on the machine serves it. FALSE when the client cannot go on with this
+// load (the reason has been shown).
+BOOL LoadUserDirectory(HWND sheet);
+// Fills the type box from the message type file; a missing file leaves it empty.
+void LoadMessageTypes(HWND sheet);
+// Sizes the drop-down list of box `id` for `count` entries (between 2 and 9 item heights for
+// the field and the list together); the box keeps its place and width.
+void SetDropDownHeight(HWND sheet, int id, UINT count);
+// Runs a user load as the setup program's notice asks, and sizes the To box afterwards.
+void ReloadUsers(HWND sheet);
+
+// --- Sending (sending.cpp) ---------------------------------------------------------------------
+// Sends the filled form to the addressee chosen in the To box and clears the form.
+void SendSheet(HWND sheet);
+// Clears the form: the time of now, no addressee (or the only one), empty fields, the home
+// user as operator, the first type; focus on the To box.
+void ResetSheet(HWND sheet);
+
+// --- Sheet commands (sheet_commands.cpp) -------------------------------------------------------
+// Acts on a command of the sheet: a button, a menu item or an accelerator.
+void SheetCommand(HWND sheet, WORD id, WORD code);
+// Scrolls the message text as the message scroll bar asks; FALSE for a code it does not know.
+BOOL ScrollMessage(HWND sheet, WORD code, WORD thumb);
+// The full path of the client's help file.
+std::string HelpFilePath();

@@ -1,0 +1,138 @@
+// Program tests of the message client: the whole program runs in the test process on the
+// headless screen, with a store of its own in the harness's program directory.
+//
+// Steps are queued before Run(); each runs when the program waits for input (see
+// tests/support/harness.h). The last step usually checks what the test is about; when the
+// steps run out the harness ends the program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/globals.h"
+#include "client/zelk.h"
+#include "kit/kit.h"
+#include "platform/api.h"
+#include "resources/resources.h"
+#include "store/store.h"
+#include "tests/support/harness.h"
+
+namespace telvane::client::testing {
+
+class ClientTest : public ::testing::Test {
+ protected:
+  test::Harness h;
+
+  ClientTest() : ClientTest(test::Harness::Options{}) {}
+  explicit ClientTest(const test::Harness::Options& options) : h(options) {
+    UseProgramDirectory(h.programDir());
+  }
+  ~ClientTest() override { UseProgramDirectory({}); }
+
+  // The program directory with its separator, as the store builds paths on it.
+  std::string dir() const { return h.programDir() + "/"; }
+
+  // Users in file order, each with its folder.
+  void GivenUsers(const std::vector<store::UserEntry>& users) {
+    ASSERT_TRUE(store::WriteUserDirectory(dir(), users));
+    for (const store::UserEntry& user : users) std::filesystem::create_directories(store::UserFolderPath(dir(), user.id));
+  }
+  void GivenTypes(const std::vector<std::string>& types) {
+    ASSERT_TRUE(store::WriteMessageTypes(dir(), types));
+  }
+  void GivenOffice() {
+    GivenUsers({{"Ann Lee", 1}, {"Bob Adams", 2}, {"Cy Young", 3}});
+    GivenTypes({"Please Call", "Will Call Again", "Urgent"});
+  }
+  void GivenProfile(const std::string& key, const std::string& value) {
+    WritePrivateProfileString("Telvane", key.c_str(), value.c_str(), "ZELK.INI");
+  }
+
+  // The message files of a user's folder, read back.
+  std::vector<store::MessageRecord> MessagesOf(WORD user) const {
+    std::vector<store::MessageRecord> records;
+    const std::string folder = store::UserFolderPath(dir(), user);
+    auto names = store::ListMessageFiles(folder);
+    if (!names) return records;
+    for (const std::string& name : *names) {
+      auto record = store::ReadMessageFile(folder + "/" + name);
+      if (record) records.push_back(*record);
+    }
+    return records;
+  }
+
+  // Runs the program until it ends or the steps run out; returns its exit code.
+  int Run(const std::string& commandLine = "Ann Lee") {
+    return h.runProgram([commandLine] {
+      std::string line = commandLine;
+      return ZelkMain(resources::ZelkModule(), nullptr, line.data(), SW_SHOWNORMAL);
+    });
+  }
+
+  // --- Steps --------------------------------------------------------------------------------
+  void Then(std::function<void()> step) { h.then(std::move(step)); }
+  void ThenModal(std::function<void(HWND)> step) { h.thenModal(std::move(step)); }
+
+  // Presses a button of the sheet.
+  void Press(int id) {
+    Then([this, id] { h.clickControl(hDlgSheet, id); });
+  }
+  // Presses a key as the last thing of a step: the key is queued, so that the loop that waits
+  // takes it with its own keyboard handling (accelerators, dialog navigation).
+  void QueueKey(int vk, unsigned mods = 0) { h.display().pressKey(vk, mods); }
+  void Key(int vk, unsigned mods = 0) {
+    Then([this, vk, mods] { QueueKey(vk, mods); });
+  }
+  // Answers the message box that is open with button `button` (1 to 3) after checking its text.
+  void Answer(const std::string& expectedText, int button) {
+    ThenModal([this, expectedText, button](HWND box) {
+      EXPECT_EQ(test::Harness::text(box, IDC_MSGBOX_TEXT), expectedText);
+      h.clickControl(box, IDC_MSGBOX_BUTTON1 + button - 1);
+    });
+  }
+  // Lets a passing notice (a box without buttons) close by itself, after checking its text.
+  void PassNotice(const std::string& expectedText) {
+    ThenModal([this, expectedText](HWND box) {
+      EXPECT_EQ(test::Harness::text(box, IDC_MSGBOX_TEXT), expectedText);
+      h.advance(kMessageBoxTimeoutMs);
+    });
+  }
+  // Chooses entry `index` of a drop-down list of the sheet.
+  void Choose(int id, int index) {
+    Then([id, index] {
+      SendDlgItemMessage(hDlgSheet, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    });
+  }
+  // Types into a field of the sheet after giving it the focus.
+  void TypeInto(int id, const std::string& text) {
+    Then([this, id, text] {
+      SetFocus(GetDlgItem(hDlgSheet, id));
+      h.type(text);
+    });
+  }
+
+  // --- Reading back -------------------------------------------------------------------------
+  static HWND Item(int id) { return GetDlgItem(hDlgSheet, id); }
+  static std::string Text(int id) { return test::Harness::text(hDlgSheet, id); }
+  static std::string Caption() { return test::Harness::text(hWndFrame); }
+  static int Selection(int id) {
+    return static_cast<int>(SendDlgItemMessage(hDlgSheet, id, CB_GETCURSEL, 0, 0));
+  }
+  static std::vector<std::string> ListTexts(int id) {
+    std::vector<std::string> texts;
+    const int count = static_cast<int>(SendDlgItemMessage(hDlgSheet, id, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[64] = "";
+      SendDlgItemMessage(hDlgSheet, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      texts.emplace_back(text);
+    }
+    return texts;
+  }
+  static int FocusId() { return GetFocus() ? GetDlgCtrlID(GetFocus()) : 0; }
+};
+
+}  // namespace telvane::client::testing
