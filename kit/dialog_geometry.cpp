@@ -1,5 +1,7 @@
 #include "kit/dialog_geometry.h"
 
+#include <algorithm>
+
 #include "platform/core/window.h"
 #include "platform/gdi/gdi.h"
 
@@ -7,12 +9,14 @@ namespace telvane::kit {
 
 namespace {
 
-// Moves `window` to where a window of the outer size of `measured` is centred on the screen.
+// Moves `window` to where a window of the outer size of `measured` is centred on the screen. A
+// window larger than the screen starts at its top-left corner, so that its caption bar and
+// system menu stay within reach.
 void CentreBySizeOf(HWND window, HWND measured) {
   RECT r;
   GetWindowRect(measured, &r);
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left) - 1) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top) - 1) / 2;
+  const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left) - 1) / 2);
+  const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top) - 1) / 2);
   SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 

@@ -6,7 +6,8 @@
 namespace telvane::kit {
 
 // Moves a top-level window to the middle of the screen: left = (screen width - window width - 1)
-// / 2, top likewise, truncating; size and z-order unchanged.
+// / 2, top likewise, truncating, and never above or left of the screen's corner (a window larger
+// than the screen keeps its caption bar in view); size and z-order unchanged.
 void CentreOnScreen(HWND window);
 
 // Fits a frame window around its dialog: the frame is moved (not sized) so that a window of the

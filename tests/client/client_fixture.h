@@ -17,6 +17,7 @@
 #include "client/zelk.h"
 #include "kit/kit.h"
 #include "platform/api.h"
+#include "platform/controls/PopupMenu.h"
 #include "resources/resources.h"
 #include "store/store.h"
 #include "tests/support/harness.h"
@@ -65,12 +66,21 @@ class ClientTest : public ::testing::Test {
     return records;
   }
 
-  // Runs the program until it ends or the steps run out; returns its exit code.
+  // Runs the program until it ends or the steps run out; returns its exit code. Every queued
+  // step must have run. A program that the harness stopped leaves its windows, which go here,
+  // so that the next run starts on a clean screen.
   int Run(const std::string& commandLine = "Ann Lee") {
-    return h.runProgram([commandLine] {
+    const int result = h.runProgram([commandLine] {
       std::string line = commandLine;
       return ZelkMain(resources::ZelkModule(), nullptr, line.data(), SW_SHOWNORMAL);
     });
+    EXPECT_EQ(h.pendingSteps(), 0u) << "steps left after the run of " << commandLine;
+    if (hWndFrame) DestroyWindow(hWndFrame);
+    UnregisterClass(kZelkClassName, resources::ZelkModule());
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return result;
   }
 
   // --- Steps --------------------------------------------------------------------------------
@@ -86,6 +96,18 @@ class ClientTest : public ::testing::Test {
   void QueueKey(int vk, unsigned mods = 0) { h.display().pressKey(vk, mods); }
   void Key(int vk, unsigned mods = 0) {
     Then([this, vk, mods] { QueueKey(vk, mods); });
+  }
+  // Steps that each check that control order[i] has the focus and press the key that moves it
+  // on to the next.
+  void WalkFocus(const std::vector<int>& order, int vk, unsigned mods = 0) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const int expected = order[i];
+      const bool last = i + 1 == order.size();
+      Then([this, expected, last, vk, mods] {
+        EXPECT_EQ(FocusId(), expected) << "step " << expected;
+        if (!last) QueueKey(vk, mods);
+      });
+    }
   }
   // Answers the message box that is open with button `button` (1 to 3) after checking its text.
   void Answer(const std::string& expectedText, int button) {
@@ -131,6 +153,11 @@ class ClientTest : public ::testing::Test {
       texts.emplace_back(text);
     }
     return texts;
+  }
+  // Whether a pop-up menu is open on the screen.
+  static bool MenuOpen() {
+    HWND menu = FindWindow(controls::kMenuPopupClass, nullptr);
+    return menu && IsWindowVisible(menu);
   }
   static int FocusId() { return GetFocus() ? GetDlgCtrlID(GetFocus()) : 0; }
 };

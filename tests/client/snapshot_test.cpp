@@ -41,6 +41,13 @@ TEST_P(SheetSnapshot, FilledFormInCompose) {
     InvalidateRect(hDlgSheet, nullptr, TRUE);
     UpdateWindow(hDlgSheet);
     EXPECT_TRUE(h.snapshot(hWndFrame, SnapshotPath(screen.file)));
+    // The frame is placed by the sheet's size, and a sheet taller than the screen keeps its
+    // caption bar in view.
+    RECT frame;
+    RECT sheet;
+    GetWindowRect(hWndFrame, &frame);
+    GetWindowRect(hDlgSheet, &sheet);
+    EXPECT_EQ(frame.top, std::max(0, (screen.height - static_cast<int>(sheet.bottom - sheet.top) - 1) / 2));
 
     // The sheet's face, outside the panel and inside it.
     EXPECT_EQ(h.pixel(hDlgSheet, 1, 1), screen.face);
