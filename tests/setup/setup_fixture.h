@@ -60,11 +60,14 @@ class SetupTest : public ::testing::Test {
   }
 
   // Runs the program until it ends or the steps run out; returns its exit code.
+  // Every queued step must have run: a step left over means the program ended early.
   int Run() {
-    return h.runProgram([] {
+    const int result = h.runProgram([] {
       char commandLine[] = "";
       return ZSetupMain(resources::ZSetupModule(), nullptr, commandLine, SW_SHOWNORMAL);
     });
+    EXPECT_EQ(h.pendingSteps(), 0u) << "steps left after the run";
+    return result;
   }
 
   // --- Steps --------------------------------------------------------------------------------
