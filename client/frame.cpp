@@ -12,20 +12,6 @@ using telvane::client::kNoUser;
 
 namespace {
 
-constexpr DWORD kFrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-
-BOOL RegisterFrameClass(HINSTANCE instance) {
-  WNDCLASS wc{};
-  wc.style = 0;
-  wc.lpfnWndProc = MAINWNDPROC;
-  wc.hInstance = instance;
-  wc.hIcon = LoadIcon(instance, "ZelkIcon");
-  wc.hCursor = nullptr;   // the standard arrow
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = kZelkClassName;
-  return RegisterClass(&wc) != 0;
-}
-
 // The home user's name from the command line: the text after "/m " (which also makes Exit end
 // the program), or the whole line. Nothing is trimmed or changed in case; names are cut to the
 // length the name fields hold.
@@ -45,30 +31,17 @@ void ReadCommandLine(LPCSTR commandLine) {
   ShownUserName = HomeUserName;
 }
 
-// Each message goes to the accelerators first (their commands go to the sheet), then to the
-// sheet's keyboard navigation, then to its window. Returns the quit message's code.
-int RunMessageLoop(HACCEL accelerators) {
-  MSG msg;
-  while (GetMessage(&msg, nullptr, 0, 0)) {
-    if (hDlgSheet && accelerators && TranslateAccelerator(hDlgSheet, accelerators, &msg)) continue;
-    if (hDlgSheet && IsDialogMessage(hDlgSheet, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  return static_cast<int>(msg.wParam);
-}
-
 }  // namespace
 
 int ZelkMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int cmdShow) {
   telvane::client::ResetClientState();
   hInstZelk = instance;
-  if (!previous && !RegisterFrameClass(instance)) return 0;
+  if (!previous && !telvane::kit::RegisterFrameClass(instance, kZelkClassName, MAINWNDPROC)) return 0;
   ReadCommandLine(commandLine);
   ChooseColourScheme();
 
   // The frame and the sheet, which places and sizes the frame and loads the lists
-  hWndFrame = CreateWindow(kZelkClassName, kProductName, kFrameStyle, CW_USEDEFAULT, 0,
+  hWndFrame = CreateWindow(kZelkClassName, kProductName, telvane::kit::kFrameStyle, CW_USEDEFAULT, 0,
                            CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
   if (!hWndFrame) return 0;
   hDlgSheet = CreateDialog(instance, "ZelkSheet", hWndFrame, ZELK);
@@ -81,7 +54,7 @@ int ZelkMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int cmdS
     UpdateWindow(hDlgSheet);
   }
 
-  return RunMessageLoop(LoadAccelerators(instance, "ZelkAccelerators"));
+  return telvane::kit::RunFrameMessageLoop(hDlgSheet, LoadAccelerators(instance, "ZelkAccelerators"));
 }
 
 void ShowRestoredCaption() {

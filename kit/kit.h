@@ -11,6 +11,7 @@
 #include "kit/colour_scheme.h"
 #include "kit/dialog_brush.h"
 #include "kit/dialog_geometry.h"
+#include "kit/frame_window.h"
 #include "kit/draw3d.h"
 #include "kit/message_box.h"
 #include "kit/about_box.h"

@@ -5,32 +5,6 @@
 
 namespace {
 
-constexpr DWORD kFrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-
-BOOL RegisterFrameClass(HINSTANCE instance) {
-  WNDCLASS wc{};
-  wc.style = 0;
-  wc.lpfnWndProc = MAINWNDPROC;
-  wc.hInstance = instance;
-  wc.hIcon = LoadIcon(instance, "ZelkIcon");
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = kSetupClassName;
-  return RegisterClass(&wc) != 0;
-}
-
-// Each message goes to the accelerators first, then to the main dialog's keyboard navigation,
-// then to its window. Returns the quit message's code.
-int RunMessageLoop(HACCEL accelerators) {
-  MSG msg;
-  while (GetMessage(&msg, nullptr, 0, 0)) {
-    if (hDlgMain && accelerators && TranslateAccelerator(hDlgMain, accelerators, &msg)) continue;
-    if (hDlgMain && IsDialogMessage(hDlgMain, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  return static_cast<int>(msg.wParam);
-}
-
 void AppendAboutItem(HWND frame) {
   HMENU menu = GetSystemMenu(frame, FALSE);
   AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
@@ -47,11 +21,11 @@ void ShowAbout(HWND frame) {
 int ZSetupMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/, int cmdShow) {
   telvane::setup::ResetSetupState();
   hInstSetup = instance;
-  if (!previous && !RegisterFrameClass(instance)) return 0;
+  if (!previous && !telvane::kit::RegisterFrameClass(instance, kSetupClassName, MAINWNDPROC)) return 0;
   ChooseColourScheme();
 
   // The frame and the main dialog, which places and sizes the frame and loads the lists
-  hWndFrame = CreateWindow(kSetupClassName, kSetupCaption, kFrameStyle, CW_USEDEFAULT, 0,
+  hWndFrame = CreateWindow(kSetupClassName, kSetupCaption, telvane::kit::kFrameStyle, CW_USEDEFAULT, 0,
                            CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
   if (!hWndFrame) return 0;
   const HWND dialog = CreateDialog(instance, "ZSetup", hWndFrame, ZSETUP);
@@ -64,7 +38,7 @@ int ZSetupMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/, in
     UpdateWindow(hWndFrame);
   }
 
-  return RunMessageLoop(LoadAccelerators(instance, "ZSetupAccelerators"));
+  return telvane::kit::RunFrameMessageLoop(hDlgMain, LoadAccelerators(instance, "ZSetupAccelerators"));
 }
 
 LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -27,6 +27,9 @@ namespace telvane::client::testing {
 class ClientTest : public ::testing::Test {
  protected:
   test::Harness h;
+  // Whether the last run ended with the frame closed by the program itself (not by the
+  // harness, which stops a program whose steps ran out).
+  bool closedItself = false;
 
   ClientTest() : ClientTest(test::Harness::Options{}) {}
   explicit ClientTest(const test::Harness::Options& options) : h(options) {
@@ -75,6 +78,7 @@ class ClientTest : public ::testing::Test {
       return ZelkMain(resources::ZelkModule(), nullptr, line.data(), SW_SHOWNORMAL);
     });
     EXPECT_EQ(h.pendingSteps(), 0u) << "steps left after the run of " << commandLine;
+    closedItself = hWndFrame == nullptr;
     if (hWndFrame) DestroyWindow(hWndFrame);
     UnregisterClass(kZelkClassName, resources::ZelkModule());
     MSG msg;

@@ -166,7 +166,7 @@ TEST_F(DirectoryTest, UserServedByAnotherClientIsRefusedAtStartUp) {
     h.clickControl(box, IDC_MSGBOX_BUTTON1);
   });
   EXPECT_EQ(Run("ann"), 0);
-  EXPECT_EQ(hDlgSheet, nullptr);
+  EXPECT_TRUE(closedItself);
 }
 
 // Another user's client, a client that serves nobody (no property) and a class that only

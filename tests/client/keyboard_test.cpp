@@ -126,7 +126,7 @@ TEST_F(KeyboardTest, AltXExitsAsTheCommandLineSays) {
       });
     }
     EXPECT_EQ(Run(c.commandLine), 0);
-    if (c.ends) EXPECT_EQ(hWndFrame, nullptr);
+    EXPECT_EQ(closedItself, c.ends);
   }
 }
 

@@ -64,8 +64,7 @@ TEST_F(StartupTest, MissingUserDirectoryEndsTheProgramBeforeShowingIt) {
     h.clickControl(box, IDC_MSGBOX_BUTTON1);
   });
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(h.pendingSteps(), 0u);
-  EXPECT_EQ(hDlgSheet, nullptr);
+  EXPECT_TRUE(closedItself);
 }
 
 TEST_F(StartupTest, EmptyUserDirectoryRunsWithoutHomeUser) {

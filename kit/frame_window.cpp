@@ -1,0 +1,30 @@
+#include "kit/frame_window.h"
+
+#include "platform/api.h"
+
+namespace telvane::kit {
+
+BOOL RegisterFrameClass(HINSTANCE instance, LPCSTR className, WNDPROC windowProc) {
+  WNDCLASS wc{};
+  wc.style = 0;
+  wc.lpfnWndProc = windowProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIcon(instance, "ZelkIcon");
+  wc.hCursor = nullptr;   // the standard arrow
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = className;
+  return RegisterClass(&wc) != 0;
+}
+
+int RunFrameMessageLoop(const HWND& dialog, HACCEL accelerators) {
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    if (dialog && accelerators && TranslateAccelerator(dialog, accelerators, &msg)) continue;
+    if (dialog && IsDialogMessage(dialog, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+}  // namespace telvane::kit
