@@ -5,28 +5,16 @@
 set -euo pipefail
 
 source "$(dirname "$0")/lib/x11.bash"
-PHONE=$WORK/phone
-
-# waits (10 s at most) until the command succeeds
-wait_for() {
-  local i
-  for i in $(seq 200); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 # --- an installed program directory and a private X server ---------------------------------
-cmake --install "$BUILD" --prefix "$PHONE" >"$WORK/install.log" 2>&1 || fail "install: $(cat "$WORK/install.log")"
+install_programs
 [ -x "$PHONE/zsetup" ] || fail "zsetup is not installed"
 
 start_xvfb
 
 # --- the setup program, started from its directory -------------------------------------------
-(cd / && exec "$PHONE/zsetup") >"$WORK/zsetup.out" 2>&1 &
-SETUP_PID=$!
-PIDS+=("$SETUP_PID")
+start_program zsetup zsetup
+SETUP_PID=$PROGRAM_PID
 frame=$(timeout 10 xdotool search --sync --onlyvisible --name '^Telvane - Setup$' | head -n1) || true
 [ -n "$frame" ] || fail "the setup window is not shown"
 

@@ -85,3 +85,64 @@ click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
 property() { xprop -id "$1" "$2" | sed -n 's/^[^=]*= //p'; }
 
 screenshot() { xwd -root -silent | convert xwd:- "$1"; }
+
+# keep_screenshot NAME: when TELVANE_E2E_SHOTS names a folder, saves the screen there as
+# <script>-NAME.png, to see afterwards what the programs showed.
+keep_screenshot() {
+  [ -n "${TELVANE_E2E_SHOTS:-}" ] || return 0
+  mkdir -p "$TELVANE_E2E_SHOTS"
+  screenshot "$TELVANE_E2E_SHOTS/$(basename "$0" .sh)-$1.png"
+}
+
+# wait_for COMMAND...: waits (10 s at most) until the command succeeds; fails the wait otherwise.
+wait_for() {
+  local i
+  for i in $(seq 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# install_programs: installs the programs into $WORK/phone, exported as PHONE.
+install_programs() {
+  export PHONE=$WORK/phone
+  cmake --install "$BUILD" --prefix "$PHONE" >"$WORK/install.log" 2>&1 ||
+    fail "install: $(cat "$WORK/install.log")"
+}
+
+# install_office: install_programs, and the demo office in that program directory: Ann Lee,
+# Bob Adams, Carol Diaz, Dan Evans and Eve Foster (ids 1 to 5) and five message types.
+install_office() {
+  install_programs
+  "$BUILD/tools/zdemo-office" "$PHONE" >"$WORK/office.log" 2>&1 ||
+    fail "demo office: $(cat "$WORK/office.log")"
+}
+
+# dump_message FILE: the fields of a message file, one "Name: text" line each.
+dump_message() { "$BUILD/tools/zdemo-office" --dump "$1"; }
+
+# start_program NAME PROGRAM ARGS...: runs an installed program of $PHONE from another folder,
+# with its output in $WORK/NAME.out; sets PROGRAM_PID.
+start_program() {
+  local name=$1 program=$2
+  shift 2
+  (cd / && exec "$PHONE/$program" "$@") >"$WORK/$name.out" 2>&1 &
+  PROGRAM_PID=$!
+  PIDS+=("$PROGRAM_PID")
+}
+
+# ended PID: true once the process has ended.
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# expect_exit PID CODE WHAT: waits (10 s at most) for a process of this script to end and fails
+# unless its exit code is CODE.
+expect_exit() {
+  wait_for ended "$1" || fail "$3 did not end"
+  local code=0
+  wait "$1" || code=$?
+  [ "$code" -eq "$2" ] || fail "$3 ended with exit code $code"
+}
+
+# windows_of PID: the ids of the process's visible windows, one a line.
+windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
