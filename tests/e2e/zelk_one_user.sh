@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# One client per user on a machine: while a client serves Ann Lee, a second client for her shows
+# only a message box and ends when it is answered, while a client for Bob Adams starts. Closing a
+# client frees its user for the next one.
+set -euo pipefail
+
+source "$(dirname "$0")/lib/x11.bash"
+
+install_office
+start_xvfb
+
+frames() { xdotool search --onlyvisible --name "^Telvane - $1\$" 2>/dev/null | wc -l; }
+no_frame() { [ "$(frames "$1")" -eq 0 ]; }
+
+# --- the first client for Ann Lee --------------------------------------------------------------
+start_program ann zelk "Ann Lee"
+ANN_PID=$PROGRAM_PID
+ann_frame=$(window "Telvane - Ann Lee") || true
+[ -n "$ann_frame" ] || fail "the first client's frame is not shown"
+
+# --- a second client for her is refused --------------------------------------------------------
+start_program ann2 zelk "Ann Lee"
+SECOND_PID=$PROGRAM_PID
+second_shows_box() { [ "$(windows_of "$SECOND_PID" | wc -l)" -ge 1 ]; }
+wait_for second_shows_box || fail "the second client for Ann Lee shows nothing"
+box=$(windows_of "$SECOND_PID" | head -n1)
+[ "$(windows_of "$SECOND_PID" | wc -l)" -eq 1 ] || fail "the second client shows more than its box"
+[ "$(xdotool getwindowname "$box")" != "Telvane - Ann Lee" ] || fail "the second client shows a frame"
+read -r box_width box_height < <(xdotool getwindowgeometry "$box" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+[ "$box_width" -lt 500 ] && [ "$box_height" -lt 300 ] ||
+  fail "the second client's window is ${box_width}x${box_height}, not a message box"
+keep_screenshot refused   # "Ann Lee is already an active ZELK user" with Ok
+
+# Enter answers Ok; the program ends without ever showing a second frame for Ann Lee.
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 200); do
+  [ "$(frames "Ann Lee")" -le 1 ] || fail "a second frame for Ann Lee became visible"
+  ended "$SECOND_PID" && break
+  sleep 0.05
+done
+expect_exit "$SECOND_PID" 0 "the refused client"
+[ "$(frames "Ann Lee")" -eq 1 ] || fail "the first client's frame is gone"
+if ended "$ANN_PID"; then fail "the first client ended with the refused one"; fi
+
+# --- a client for another user starts beside it ------------------------------------------------
+start_program bob zelk "Bob Adams"
+BOB_PID=$PROGRAM_PID
+bob_frame=$(window "Telvane - Bob Adams") || true
+[ -n "$bob_frame" ] || fail "the client for Bob Adams is not shown"
+keep_screenshot two-clients
+
+# --- closing the first client with Alt+F4 frees Ann Lee ----------------------------------------
+xdotool windowfocus --sync "$ann_frame" 2>/dev/null || true
+xdotool key alt+F4
+expect_exit "$ANN_PID" 0 "the first client, closed with Alt+F4,"
+wait_for no_frame "Ann Lee" || fail "Ann Lee's frame stayed after Alt+F4"
+if ended "$BOB_PID"; then fail "Bob's client ended with Ann's"; fi
+
+start_program ann3 zelk "Ann Lee"
+ANN3_PID=$PROGRAM_PID
+frame=$(window "Telvane - Ann Lee") || true
+[ -n "$frame" ] || fail "Ann Lee could not start again after her client was closed"
+
+# Both remaining clients end on Alt+F4.
+for pid_frame in "$ANN3_PID:$frame" "$BOB_PID:$bob_frame"; do
+  xdotool windowfocus --sync "${pid_frame#*:}" 2>/dev/null || true
+  xdotool key alt+F4
+  expect_exit "${pid_frame%%:*}" 0 "a client closed with Alt+F4"
+done
+echo ok
