@@ -57,10 +57,12 @@ expect_exit "$ANN_PID" 0 "the first client, closed with Alt+F4,"
 wait_for no_frame "Ann Lee" || fail "Ann Lee's frame stayed after Alt+F4"
 if ended "$BOB_PID"; then fail "Bob's client ended with Ann's"; fi
 
-start_program ann3 zelk "Ann Lee"
+# The name on the command line is the start of a listed name in any letter case; the caption
+# spells it as the list does.
+start_program ann3 zelk "ann"
 ANN3_PID=$PROGRAM_PID
 frame=$(window "Telvane - Ann Lee") || true
-[ -n "$frame" ] || fail "Ann Lee could not start again after her client was closed"
+[ -n "$frame" ] || fail "Ann Lee could not start again (as 'ann') after her client was closed"
 
 # Both remaining clients end on Alt+F4.
 for pid_frame in "$ANN3_PID:$frame" "$BOB_PID:$bob_frame"; do
