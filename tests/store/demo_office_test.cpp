@@ -12,14 +12,14 @@ namespace {
 
 using DemoOffice = store::testing::StoreTest;
 
-TEST_F(DemoOffice, HoldsFiveUsersWithEmptyUserFilesAndTheTypes) {
+TEST_F(DemoOffice, HoldsFiveUsersInSurnameOrderWithEmptyUserFilesAndTheTypes) {
   ASSERT_TRUE(MakeDemoOffice(dir()));
 
   auto users = store::ReadUserDirectory(dir());
   ASSERT_TRUE(users);
   EXPECT_EQ(*users, (std::vector<store::UserEntry>{
-                        {"Ann Lee", 1}, {"Bob Adams", 2}, {"Carol Diaz", 3}, {"Dan Evans", 4},
-                        {"Eve Foster", 5}}));
+                        {"Bob Adams", 2}, {"Carol Diaz", 3}, {"Dan Evans", 4}, {"Eve Foster", 5},
+                        {"Ann Lee", 1}}));
   auto types = store::ReadMessageTypes(dir());
   ASSERT_TRUE(types);
   EXPECT_EQ(*types, (std::vector<std::string>{"Please Call", "Will Call Again",
@@ -58,7 +58,7 @@ TEST_F(DemoOffice, FailsOnAMissingFolderWithItsPath) {
   store::Status made = MakeDemoOffice(missing);
   ASSERT_FALSE(made);
   EXPECT_EQ(made.error().code, ENOENT);
-  EXPECT_EQ(made.error().path, missing + "USER0001");
+  EXPECT_EQ(made.error().path, missing + "USER0002");  // the first user in the list
 }
 
 TEST(DescribeMessage, OneLinePerFieldWithControlAndAccentedBytesEscaped) {

@@ -15,8 +15,10 @@ namespace telvane::demo {
 using store::MessageField;
 
 const std::vector<store::UserEntry>& DemoUsers() {
+  // In surname order, as the setup program keeps the list, so that users added later go to
+  // their sorted places.
   static const std::vector<store::UserEntry> users{
-      {"Ann Lee", 1}, {"Bob Adams", 2}, {"Carol Diaz", 3}, {"Dan Evans", 4}, {"Eve Foster", 5}};
+      {"Bob Adams", 2}, {"Carol Diaz", 3}, {"Dan Evans", 4}, {"Eve Foster", 5}, {"Ann Lee", 1}};
   return users;
 }
 

@@ -12,7 +12,8 @@
 
 namespace telvane::demo {
 
-// The users (ids 1 to 5) and message types of the demo office, in list order.
+// The users (Ann Lee 1, Bob Adams 2, Carol Diaz 3, Dan Evans 4, Eve Foster 5) and the message
+// types of the demo office, in list order.
 const std::vector<store::UserEntry>& DemoUsers();
 const std::vector<std::string>& DemoMessageTypes();
 
