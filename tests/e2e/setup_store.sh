@@ -45,8 +45,7 @@ keys alt+s
 wait_for test -s "$PHONE/ZMSGTYPE.DAT" || fail "no message type file after Alt+S"
 
 keys alt+x   # both lists saved: leaves without a question
-wait_for bash -c "! kill -0 $SETUP_PID 2>/dev/null" || fail "zsetup did not end on Alt+X"
-wait "$SETUP_PID" || fail "zsetup ended with $?"
+expect_exit "$SETUP_PID" 0 "zsetup, left with Alt+X,"
 
 # --- the store --------------------------------------------------------------------------------
 record() { od -An -v -tx1 "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
