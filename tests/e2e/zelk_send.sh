@@ -30,12 +30,15 @@ message_count() { messages_in "$1" | grep -c . || true; }
 has_messages() { [ "$(message_count "$1")" -ge "$2" ]; }
 
 # --- the form, filled in from the keyboard ---------------------------------------------------
-# The To box has the focus; its first letter picks the user, Tab goes on along the sheet: From,
-# Of, Phone, the type box (first letter again), the message and Operator, whose text Tab selects
-# so that typing replaces it.
-keys b Tab
+# The To box has the focus; its first letter picks the user. Enter in To and From, and Tab, go
+# on along the sheet: From, Of, Phone, the type box (first letter again), the message and
+# Operator, whose text Tab selects so that typing replaces it. Delete is the sheet's command and
+# never deletes a character of a field.
+keys b Return
 typed "Jane Roe"
-keys Tab
+keys Home Delete
+typed "Ms "
+keys Return
 typed "Café Roe & Sons"
 keys Tab
 typed "555-0100"
@@ -77,7 +80,7 @@ expect_field() {
 }
 expect_field Mark 0
 expect_field To "Bob Adams"
-expect_field From "Jane Roe"
+expect_field From "Ms Jane Roe"   # typed at the start; Delete took no "J"
 expect_field Of 'Caf\xE9 Roe & Sons'   # stored in the office's code page, Windows-1252
 expect_field Phone "555-0100"
 expect_field Type "      URGENT"
