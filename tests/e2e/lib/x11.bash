@@ -12,11 +12,29 @@ unset TELVANE_DISPLAY LC_ALL
 export LANG=C.UTF-8   # xdotool reads typed text in the locale's encoding
 PIDS=()
 
+# Ends every process the script started. One that is still there five seconds after SIGTERM is
+# named and killed, so that a program stuck at its end cannot hold the test until its time-out.
 cleanup() {
-  local pid
+  local pid i
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for i in $(seq 100); do
+    any_alive "${PIDS[@]}" || break
+    sleep 0.05
+  done
+  for pid in "${PIDS[@]}"; do
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "process $pid ($(tr '\0' ' ' </proc/"$pid"/cmdline 2>/dev/null)) did not end on SIGTERM; killed" >&2
+      kill -9 "$pid" 2>/dev/null || true
+    fi
+  done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$WORK"
+}
+
+any_alive() {
+  local pid
+  for pid in "$@"; do kill -0 "$pid" 2>/dev/null && return 0; done
+  return 1
 }
 trap cleanup EXIT
 
