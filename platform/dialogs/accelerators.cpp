@@ -29,6 +29,12 @@ bool Matches(const ACCEL& entry, const MSG& msg) {
   }
 }
 
+// The top-level window that holds `hwnd` (itself when it is one).
+HWND TopLevelOf(HWND hwnd) {
+  while (hwnd && (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) hwnd = GetParent(hwnd);
+  return hwnd;
+}
+
 }  // namespace
 
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR tableName) {
@@ -39,6 +45,9 @@ HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR tableName) {
 int TranslateAccelerator(HWND hwnd, HACCEL handle, MSG* msg) {
   const AcceleratorTable* table = telvane::dialogs::AcceleratorTableFromHandle(handle);
   if (!table || !msg || !IsWindow(hwnd)) return FALSE;
+  // Keys typed into another top-level window, such as the help window, are that window's own,
+  // as they would be in a program of its own.
+  if (msg->hwnd && IsWindow(msg->hwnd) && TopLevelOf(msg->hwnd) != TopLevelOf(hwnd)) return FALSE;
   for (const ACCEL& entry : table->entries) {
     if (Matches(entry, *msg)) {
       SendMessage(hwnd, WM_COMMAND, entry.cmd, 0);

@@ -100,4 +100,6 @@ HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR tableName);
 // For a key message matching an entry of the table, sends WM_COMMAND(entry's command, 0) to
 // `hwnd` and returns TRUE. Virtual-key entries match WM_KEYDOWN/WM_SYSKEYDOWN with exactly
 // their Shift, Ctrl and Alt state; character entries match WM_CHAR, or WM_SYSCHAR with ALT.
+// Keys of a window under another top-level window than `hwnd`'s (the help window) are left
+// alone.
 int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);

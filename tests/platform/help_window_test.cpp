@@ -3,6 +3,7 @@
 // eye (build/snapshots/help_*.png) with the pixels that prove the drawing.
 #include <filesystem>
 
+#include "platform/dialogs/module.h"
 #include "tests/platform/help_fixture.h"
 
 namespace telvane::helptest {
@@ -212,6 +213,56 @@ TEST_F(HelpTest, SnapshotsLookFinished) {
   ASSERT_TRUE(Help(Sample(), HELP_HELPONHELP));
   ASSERT_TRUE(Help(Write("PLAIN.HLP", "@topic 1 Start\nHello.\n"), HELP_HELPONHELP));
   EXPECT_TRUE(h.snapshot(Window(), dir + "/help_using.png"));
+}
+
+}  // namespace
+}  // namespace telvane::helptest
+
+namespace telvane::helptest {
+namespace {
+
+// The program's loop tries its accelerators first; keys typed into the help window must not
+// become the program's commands (Alt+S would send, Delete would mark a message).
+TEST_F(HelpTest, KeysOfTheHelpWindowAreNotTheProgramsAccelerators) {
+  constexpr std::string_view kScript =
+      "KEYS ACCELERATORS\nBEGIN\n    VK_DELETE, 123, VIRTKEY\n    \"s\", 701, ALT\nEND\n";
+  const telvane::dialogs::EmbeddedScript source{"keys.rc", kScript, {}};
+  HINSTANCE module = telvane::dialogs::LoadModuleFromScripts(std::span(&source, 1));
+  HACCEL keys = LoadAccelerators(module, "keys");
+  ASSERT_NE(keys, nullptr);
+  static std::vector<WPARAM> commands;
+  commands.clear();
+  WNDCLASS wc;
+  wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg == WM_COMMAND) commands.push_back(wParam);
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  };
+  wc.lpszClassName = "HelpTestProgram";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND program = CreateWindow("HelpTestProgram", "Program", WS_CAPTION | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+  auto press = [&](int vk, bool alt) {
+    auto& screen = h.display();
+    if (alt) screen.key(VK_MENU, true, 0);
+    screen.key(vk, true, alt ? 's' : 0);
+    screen.key(vk, false, 0);
+    if (alt) screen.key(VK_MENU, false, 0);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (TranslateAccelerator(program, keys, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  };
+  SetFocus(program);
+  press(VK_DELETE, false);
+  press('S', true);
+  ASSERT_EQ(commands, (std::vector<WPARAM>{123, 701})) << "the program's own keys";
+  ASSERT_TRUE(Help(Sample(), HELP_INDEX, 0, program));
+  ASSERT_EQ(GetFocus(), Child(kIdText));
+  press(VK_DELETE, false);
+  press('S', true);
+  EXPECT_EQ(commands, (std::vector<WPARAM>{123, 701})) << "nothing more from the help window";
 }
 
 }  // namespace
