@@ -61,9 +61,19 @@ class Sink final : public display::EventSink {
     for (HWND top : tops) SendMessage(top, WM_ENDSESSION, TRUE, 0);
     std::exit(0);
   }
+  // While another program has the keyboard, the active window keeps its place and its focus
+  // and only its caption shows that it is not the one that takes the keys.
   void activateEvent(display::NativeId id, bool active) override {
     HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id));
-    if (active && Find(hwnd) && InputAllowed(hwnd)) SetActiveWindow(hwnd);
+    Window* w = Find(hwnd);
+    if (!w) return;
+    if (!active) {
+      if (State().active == hwnd && w->active) SendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
+    } else if (State().active == hwnd) {
+      if (!w->active) SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+    } else if (InputAllowed(hwnd)) {
+      SetActiveWindow(hwnd);
+    }
   }
 };
 

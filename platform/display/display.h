@@ -45,7 +45,8 @@ class EventSink {
   virtual void iconicEvent(NativeId window, bool iconic) = 0;
   // The window manager asked to close the window.
   virtual void closeEvent(NativeId window) = 0;
-  // The native window gained or lost the input focus.
+  // The native window gained the input focus, or lost it to a window of another program (a
+  // move of the focus between this program's own windows is reported as the gain alone).
   virtual void activateEvent(NativeId window, bool active) = 0;
   // The session ends: the user logs out (SIGTERM/SIGHUP) or the display connection was lost.
   // The core tells every top-level window (WM_ENDSESSION) and ends the program; nothing more

@@ -10,6 +10,11 @@ install_office
 start_xvfb
 
 frames() { xdotool search --onlyvisible --name "^Telvane - $1\$" 2>/dev/null | wc -l; }
+# The red part (0 to 255) of a frame's caption bar left of its title: 0 in the dark blue of the
+# window that takes the keys, 255 in the white of one that does not.
+caption_red() { xwd -id "$1" -silent | convert xwd:- -format '%[fx:int(255*p{40,8}.r+0.5)]' info:; }
+caption_active() { [ "$(caption_red "$1")" -eq 0 ]; }
+caption_inactive() { [ "$(caption_red "$1")" -eq 255 ]; }
 no_frame() { [ "$(frames "$1")" -eq 0 ]; }
 
 # --- the first client for Ann Lee --------------------------------------------------------------
@@ -17,6 +22,7 @@ start_program ann zelk "Ann Lee"
 ANN_PID=$PROGRAM_PID
 ann_frame=$(window "Telvane - Ann Lee") || true
 [ -n "$ann_frame" ] || fail "the first client's frame is not shown"
+wait_for caption_active "$ann_frame" || fail "the first client's caption is not active at start"
 
 # --- a second client for her is refused --------------------------------------------------------
 start_program ann2 zelk "Ann Lee"
@@ -30,6 +36,9 @@ read -r box_width box_height < <(xdotool getwindowgeometry "$box" | sed -n 's/.*
 [ "$box_width" -lt 500 ] && [ "$box_height" -lt 300 ] ||
   fail "the second client's window is ${box_width}x${box_height}, not a message box"
 keep_screenshot refused   # "Ann Lee is already an active ZELK user" with Ok
+# The box of the other program has the keyboard, and the first client's caption says so.
+wait_for caption_inactive "$ann_frame" ||
+  fail "the first client's caption stays active while another program's box has the keyboard"
 
 # Enter answers Ok; the program ends without ever showing a second frame for Ann Lee.
 xdotool windowfocus --sync "$box" 2>/dev/null || true
@@ -52,6 +61,7 @@ keep_screenshot two-clients
 
 # --- closing the first client with Alt+F4 frees Ann Lee ----------------------------------------
 xdotool windowfocus --sync "$ann_frame" 2>/dev/null || true
+wait_for caption_active "$ann_frame" || fail "the first client's caption is not active again"
 xdotool key alt+F4
 expect_exit "$ANN_PID" 0 "the first client, closed with Alt+F4,"
 wait_for no_frame "Ann Lee" || fail "Ann Lee's frame stayed after Alt+F4"

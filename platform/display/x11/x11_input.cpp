@@ -64,7 +64,15 @@ void X11Display::handleFocus(XFocusChangeEvent& e) {
   // A change that happened before our latest focus request would undo it.
   if (e.serial < focusSerial_) return;
   Native* n = findX(e.window);
-  if (n && sink_) sink_->activateEvent(n->id, e.type == FocusIn);
+  if (!n || !sink_) return;
+  if (e.type == FocusOut) {
+    // Only a loss to another program counts; a move to a window of ours arrives as its FocusIn.
+    ::Window now = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &now, &revert);
+    if (findX(now)) return;
+  }
+  sink_->activateEvent(n->id, e.type == FocusIn);
 }
 
 void X11Display::handleProperty(XPropertyEvent& e) {
