@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One client per user on a machine: while a client serves Ann Lee, a second client for her shows
 # only a message box and ends when it is answered, while a client for Bob Adams starts. Closing a
-# client frees its user for the next one.
+# client frees its user for the next one; Exit without "/m " only minimizes a client.
 set -euo pipefail
 
 source "$(dirname "$0")/lib/x11.bash"
@@ -74,10 +74,18 @@ ANN3_PID=$PROGRAM_PID
 frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "Ann Lee could not start again (as 'ann') after her client was closed"
 
-# Both remaining clients end on Alt+F4.
-for pid_frame in "$ANN3_PID:$frame" "$BOB_PID:$bob_frame"; do
-  xdotool windowfocus --sync "${pid_frame#*:}" 2>/dev/null || true
-  xdotool key alt+F4
-  expect_exit "${pid_frame%%:*}" 0 "a client closed with Alt+F4"
-done
+xdotool windowfocus --sync "$frame" 2>/dev/null || true
+xdotool key alt+F4
+expect_exit "$ANN3_PID" 0 "Ann's second client, closed with Alt+F4,"
+
+# --- Exit without "/m " only minimizes; the end of the session ends the client ---------------
+xdotool windowfocus --sync "$bob_frame" 2>/dev/null || true
+xdotool key alt+x
+minimized() { xwininfo -id "$bob_frame" | grep -q IsUnMapped; }
+wait_for minimized || fail "Exit did not minimize Bob's client"
+[ "$(property "$bob_frame" _NET_WM_NAME)" = '"ZELK - Bob Adams"' ] ||
+  fail "the minimized title is $(property "$bob_frame" _NET_WM_NAME)"
+if ended "$BOB_PID"; then fail "Exit ended a client started without /m"; fi
+kill -TERM "$BOB_PID"
+expect_exit "$BOB_PID" 0 "Bob's client, at the end of the session,"
 echo ok
