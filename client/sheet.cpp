@@ -73,11 +73,26 @@ void PlaceTitle(HWND sheet) {
   ScreenToClient(sheet, &TitlePosition);
 }
 
+// The field in which the Enter key went down, while it is down. Only a release whose press the
+// sheet saw moves the focus: the release of an Enter that closed a message box or a dialog
+// reaches the field that has the focus afterwards, and must not move it.
+HWND EnterPressedIn = nullptr;
+
 // Enter released in a subclassed field moves the focus to the next field that takes it.
-void MoveToNextField(HWND control) {
+void EnterReleased(HWND control) {
+  const bool pressedHere = EnterPressedIn == control;
+  EnterPressedIn = nullptr;
+  if (!pressedHere) return;
   HWND sheet = GetParent(control);
   HWND next = GetNextDlgTabItem(sheet, control, FALSE);
   if (next) SetFocus(next);
+}
+
+// The Enter key's press reaches a field itself, or becomes the dialog manager's command 1.
+void EnterKeyFilter(HWND hwnd, UINT message, WPARAM wParam) {
+  if (wParam != VK_RETURN) return;
+  if (message == WM_KEYDOWN) EnterPressedIn = hwnd;
+  if (message == WM_KEYUP) EnterReleased(hwnd);
 }
 
 void SubclassFields(HWND sheet) {
@@ -233,6 +248,7 @@ LRESULT ZELK(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
       DrawButton3D(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) EnterPressedIn = GetFocus();   // Enter went down in the sheet
       SheetCommand(sheet, LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_HSCROLL:
@@ -263,11 +279,11 @@ LRESULT ZELK(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT COMBOPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYUP && wParam == VK_RETURN) MoveToNextField(hwnd);
+  EnterKeyFilter(hwnd, message, wParam);
   return CallWindowProc(ComboClassProc, hwnd, message, wParam, lParam);
 }
 
 LRESULT EDITPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYUP && wParam == VK_RETURN) MoveToNextField(hwnd);
+  EnterKeyFilter(hwnd, message, wParam);
   return CallWindowProc(EditClassProc, hwnd, message, wParam, lParam);
 }

@@ -19,6 +19,21 @@ TEST_F(KeyboardTest, EnterMovesThroughTheFormFields) {
   EXPECT_EQ(Run(), 0);
 }
 
+// The Enter that closes a box goes up in the sheet afterwards: it must not move the focus on.
+TEST_F(KeyboardTest, EnterThatClosedABoxLeavesTheFocusWhereItIs) {
+  GivenUsers({{"Ann Lee", 1}});
+  Press(IDC_SEND);
+  ThenModal([this](HWND) { QueueKey(VK_RETURN); });   // the notice closes at a key press
+  Then([this] {
+    EXPECT_EQ(MessagesOf(1).size(), 1u);
+    EXPECT_EQ(FocusId(), IDC_TO);
+  });
+  // The next Enter pressed in the sheet moves on as usual.
+  Key(VK_RETURN);
+  Then([] { EXPECT_EQ(FocusId(), IDC_FROM); });
+  EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(KeyboardTest, TabFollowsTheTemplateOrderAndSkipsHiddenControls) {
   GivenOffice();
   const std::vector<int> order{IDC_TO,       IDC_FROM, IDC_OF,   IDC_PHONE, IDC_TYPE,  IDC_MESSAGE,
