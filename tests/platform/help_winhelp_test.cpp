@@ -213,3 +213,29 @@ TEST_F(HelpTest, WindowIsWhollyOnTheScreenBesideItsOwner) {
 
 }  // namespace
 }  // namespace telvane::helptest
+
+namespace telvane::helptest {
+namespace {
+
+// A screen of 350 lines is shorter than the window would like to be: it fits and still scrolls.
+TEST(HelpSmallScreen, WindowFitsAScreenOf350Lines) {
+  Harness h(Harness::Options{SIZE{640, 350}, {}});
+  const std::string path = h.programDir() + "/SMALL.HLP";
+  std::ofstream(path) << "@topic 1 Start\n" << std::string(3000, 'x').insert(1500, " ") << "\n";
+  ASSERT_TRUE(WinHelp(nullptr, path.c_str(), HELP_INDEX, 0));
+  h.pump();
+  HWND window = telvane::help::CurrentHelpWindow();
+  RECT r;
+  GetWindowRect(window, &r);
+  EXPECT_GE(r.top, 0);
+  EXPECT_LE(r.bottom, 350);
+  RECT text;
+  GetWindowRect(Harness::control(window, telvane::help::kIdText), &text);
+  EXPECT_LE(text.bottom, r.bottom);
+  EXPECT_GT(text.bottom - text.top, 100);
+  h.key(VK_END);
+  EXPECT_GT(GetScrollPos(Harness::control(window, telvane::help::kIdScroll), SB_CTL), 0);
+}
+
+}  // namespace
+}  // namespace telvane::helptest
