@@ -134,7 +134,7 @@ void OnScrollBar(HelpState& s, WORD code, int pos) {
 // Topics, links and history
 // ---------------------------------------------------------------------------------------------
 
-void Display(HWND window, HelpState& s, std::size_t topic, int scroll) {
+void OpenTopic(HWND window, HelpState& s, std::size_t topic, int scroll) {
   s.showing = true;
   s.topic = topic;
   s.selected = -1;
@@ -155,7 +155,7 @@ void GoBack(HWND window, HelpState& s) {
   }
   const Visit visit = s.history.back();
   s.history.pop_back();
-  Display(window, s, visit.topic, visit.scroll);
+  OpenTopic(window, s, visit.topic, visit.scroll);
 }
 
 // The topmost line that shows the piece, and whether it is in view now.
@@ -419,16 +419,19 @@ HWND AddButton(HWND window, const char* label, int id, int x, int y, int height)
 }
 
 void MeasureText(HelpState& s) {
+  s.textMetrics = gdi::SystemFontMetrics();
+  s.metrics.advance.fill(s.textMetrics.tmAveCharWidth);   // should the text have no DC
   HDC hdc = GetDC(s.text);
-  if (!hdc) return;
-  HGDIOBJ old = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
-  GetTextMetrics(hdc, &s.textMetrics);
-  for (int c = 0; c < 256; ++c) {
-    const char ch = static_cast<char>(c);
-    s.metrics.advance[static_cast<std::size_t>(c)] = c < 0x20 ? 0 : LOWORD(GetTextExtent(hdc, &ch, 1));
+  if (hdc) {
+    HGDIOBJ old = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+    GetTextMetrics(hdc, &s.textMetrics);
+    for (int c = 0; c < 256; ++c) {
+      const char ch = static_cast<char>(c);
+      s.metrics.advance[static_cast<std::size_t>(c)] = c < 0x20 ? 0 : LOWORD(GetTextExtent(hdc, &ch, 1));
+    }
+    SelectObject(hdc, old);
+    ReleaseDC(s.text, hdc);
   }
-  SelectObject(hdc, old);
-  ReleaseDC(s.text, hdc);
   s.metrics.lineHeight = s.textMetrics.tmHeight + 2;
   s.metrics.paragraphGap = s.textMetrics.tmHeight / 2;
   s.metrics.itemIndent = TextWidth(s.metrics, "00. ");
@@ -522,7 +525,7 @@ void ShowTopic(HWND window, std::size_t topic) {
     if (s->history.size() >= kMaxHistory) s->history.erase(s->history.begin());
     s->history.push_back(Visit{s->topic, s->scroll});
   }
-  Display(window, *s, topic, 0);
+  OpenTopic(window, *s, topic, 0);
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   ShowWindow(window, SW_SHOW);
   SetActiveWindow(window);

@@ -158,14 +158,18 @@ TEST_F(HelpScrollTest, ScrollBarScrollsTheText) {
 }
 
 TEST_F(HelpScrollTest, ScrolledTextIsPaintedFromItsNewTop) {
-  const COLORREF before = h.pixel(Child(kIdText), 12, 14);
-  std::vector<COLORREF> top;
-  for (int x = 10; x < 120; ++x) top.push_back(h.pixel(Child(kIdText), x, 15));
+  auto firstLine = [this] {
+    std::vector<COLORREF> row;
+    for (int y = 10; y < 26; ++y) {
+      for (int x = 10; x < 120; ++x) row.push_back(h.pixel(Child(kIdText), x, y));
+    }
+    return row;
+  };
+  const std::vector<COLORREF> top = firstLine();
   h.key(VK_NEXT);
-  std::vector<COLORREF> after;
-  for (int x = 10; x < 120; ++x) after.push_back(h.pixel(Child(kIdText), x, 15));
-  EXPECT_NE(top, after);
-  (void)before;
+  EXPECT_NE(firstLine(), top);
+  h.key(VK_HOME);
+  EXPECT_EQ(firstLine(), top);
 }
 
 TEST_F(HelpScrollTest, BackReturnsToTheScrolledPlace) {
