@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The client's help on a real X server: Alt+H and the Commands item open the help window on the
+# Commands topic of the installed ZELK.HLP; Tab and Enter follow a link and Backspace goes back;
+# keys typed into the help window stay there (Alt+S sends nothing); Escape closes it, and a help
+# window left open goes when the client ends.
+set -euo pipefail
+
+source "$(dirname "$0")/lib/x11.bash"
+
+install_office
+start_xvfb
+
+start_program zelk zelk "/m Ann Lee"
+ZELK_PID=$PROGRAM_PID
+frame=$(window "Telvane - Ann Lee") || true
+[ -n "$frame" ] || fail "the client's frame 'Telvane - Ann Lee' is not shown"
+xdotool windowfocus --sync "$frame" 2>/dev/null || true
+
+keys() { xdotool key --delay 30 "$@"; }
+window_count() { windows_of "$ZELK_PID" | wc -l; }
+menu_open() { [ "$(window_count)" -gt 1 ]; }
+titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+help_gone() { ! xdotool search --onlyvisible --name '^ZELK Help - ' >/dev/null 2>&1; }
+message_count() { find "$PHONE" -name '*.MSG' | grep -c . || true; }
+
+# --- Help menu, third item: the Commands topic --------------------------------------------------
+keys alt+h
+wait_for menu_open || fail "Alt+H opened no Help menu"
+keys Down Down Down Return
+wait_for titled "ZELK Help - Commands" || fail "the help window does not show Commands"
+keep_screenshot commands
+
+# --- links and history by keyboard ----------------------------------------------------------
+keys Tab Return
+wait_for titled "ZELK Help - Sending a Message" || fail "Tab and Enter did not follow the first link"
+keys BackSpace
+wait_for titled "ZELK Help - Commands" || fail "Backspace did not go back"
+
+# --- the sheet's keys are not the help window's ---------------------------------------------
+keys alt+s
+sleep 0.5
+[ "$(message_count)" -eq 0 ] || fail "Alt+S in the help window sent a message"
+[ "$(window_count)" -eq 2 ] || fail "Alt+S in the help window opened something: $(window_count) windows"
+
+keys Escape
+wait_for help_gone || fail "Escape did not close the help window"
+
+# --- a help window left open goes with the client -------------------------------------------
+xdotool windowfocus --sync "$frame" 2>/dev/null || true
+keys alt+h
+wait_for menu_open || fail "Alt+H opened no Help menu the second time"
+keys Down Return
+wait_for titled "ZELK Help - Contents" || fail "the Index item does not show the contents"
+xdotool windowfocus --sync "$frame" 2>/dev/null || true
+keys alt+x
+expect_exit "$ZELK_PID" 0 "zelk"
+echo ok
