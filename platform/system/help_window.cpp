@@ -316,6 +316,7 @@ LRESULT TextProc(HWND text, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     case WM_KEYDOWN: OnKey(window, *s, wParam); return 0;
+    case WM_MOUSEWHEEL: ScrollTo(*s, s->scroll + telvane::controls::WheelLines(wParam)); return 0;
     case WM_SYSCHAR:
       if (OnButtonLetter(window, static_cast<char>(wParam))) return 0;
       return DefWindowProc(text, msg, wParam, lParam);
@@ -354,6 +355,7 @@ LRESULT WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return 1;
     case WM_COMMAND: OnCommand(window, *s, LOWORD(wParam)); return 0;
     case WM_VSCROLL: OnScrollBar(*s, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_MOUSEWHEEL: ScrollTo(*s, s->scroll + telvane::controls::WheelLines(wParam)); return 0;
     case WM_SYSCHAR:
       if (OnButtonLetter(window, static_cast<char>(wParam))) return 0;
       return DefWindowProc(window, msg, wParam, lParam);

@@ -157,6 +157,21 @@ TEST_F(HelpScrollTest, ScrollBarScrollsTheText) {
   EXPECT_EQ(GetFocus(), Child(kIdText));
 }
 
+TEST_F(HelpScrollTest, WheelScrollsThreeLinesANotch) {
+  RECT r;
+  GetWindowRect(Child(kIdText), &r);
+  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  h.display().wheel(-2 * WHEEL_DELTA, middle);   // towards the user: down
+  h.pump();
+  EXPECT_EQ(ScrollPos(), 6);
+  h.display().wheel(WHEEL_DELTA, middle);
+  h.pump();
+  EXPECT_EQ(ScrollPos(), 3);
+  h.display().wheel(10 * WHEEL_DELTA, middle);
+  h.pump();
+  EXPECT_EQ(ScrollPos(), 0);
+}
+
 TEST_F(HelpScrollTest, ScrolledTextIsPaintedFromItsNewTop) {
   auto firstLine = [this] {
     std::vector<COLORREF> row;
