@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # end-to-end tests on a virtual X server
   xvfb xdotool x11-apps x11-utils xclip imagemagick poppler-utils
+  # ...and under a window manager that minimizes, restores and closes windows
+  openbox wmctrl
   # the start-up benchmark compares with a GTK dialog
   zenity
 )
