@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   # libraries
-  libcairo2-dev libx11-dev libfontconfig-dev libfreetype-dev libcups2-dev
+  libcairo2-dev libx11-dev libxext-dev libfontconfig-dev libfreetype-dev libcups2-dev
   # the pinned system font (Nimbus Sans, Helvetica metrics)
   fonts-urw-base35 fontconfig
   # tests, sanitizers, fuzzing, benchmarks

@@ -20,6 +20,8 @@ LRESULT SetText(HWND hwnd, LPCSTR text) {
     PublishWindow(hwnd);
     // The caption shows the title at once.
     if ((w->style & WS_CAPTION) == WS_CAPTION && IsReallyVisible(*w)) PaintNonClientNow(*w);
+    // A minimized window's icon shows its title.
+    if (ShowsDesktopIcon(*w)) PaintDesktopIcon(*w);
   }
   return TRUE;
 }
@@ -76,6 +78,11 @@ LRESULT SystemCommand(HWND hwnd, WPARAM command) {
 
 LRESULT SystemKey(HWND hwnd, WPARAM vk) {
   HWND top = TopLevelOf(hwnd);
+  // Enter on the selected icon of a minimized window opens it.
+  if (vk == VK_RETURN && IsIconic(top)) {
+    SendMessage(top, WM_SYSCOMMAND, SC_RESTORE, 0);
+    return 0;
+  }
   if (vk == VK_F4 && (GetKeyState(VK_MENU) & 0x8000)) {
     PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
@@ -97,6 +104,7 @@ LRESULT NonClientActivate(HWND hwnd, WPARAM active) {
   if (!w) return TRUE;
   w->active = active != 0;
   if ((w->style & WS_CAPTION) == WS_CAPTION && IsReallyVisible(*w)) PaintNonClientNow(*w);
+  if (ShowsDesktopIcon(*w)) PaintDesktopIcon(*w);   // the label shows the activation
   return TRUE;
 }
 
@@ -130,7 +138,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST: return HitTest(hwnd, lParam);
     case WM_NCLBUTTONDOWN: return NonClientButtonDown(hwnd, wParam);
     case WM_NCLBUTTONDBLCLK:
-      if (wParam == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (IsIconic(hwnd)) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);   // a double click on the icon
+      } else if (wParam == HTSYSMENU) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
       return 0;
     case WM_NCACTIVATE: return NonClientActivate(hwnd, wParam);
     case WM_ACTIVATE: return Activate(hwnd, wParam);

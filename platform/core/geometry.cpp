@@ -73,6 +73,7 @@ void Minimize(Window& w) {
   w.style |= WS_MINIMIZE | WS_VISIBLE;
   CurrentDisplay().showWindow(reinterpret_cast<std::uintptr_t>(hwnd), true);
   CurrentDisplay().setIconic(reinterpret_cast<std::uintptr_t>(hwnd), true);
+  ShowDesktopIcon(w);
   if (c.focus && IsDescendant(hwnd, c.focus)) SetFocus(nullptr);
   SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
   if (c.active == hwnd) ActivateAfterLoss(w.owner);
@@ -84,6 +85,7 @@ void Restore(Window& w, bool activate) {
   w.iconic = false;
   w.style &= ~WS_MINIMIZE;
   w.style |= WS_VISIBLE;
+  HideDesktopIcon(w);
   CurrentDisplay().setIconic(reinterpret_cast<std::uintptr_t>(hwnd), false);
   CurrentDisplay().showWindow(reinterpret_cast<std::uintptr_t>(hwnd), true);
   InvalidateWindow(w, nullptr, true, true);
@@ -142,7 +144,7 @@ void SetVisible(Window& w, bool visible, bool activate) {
 // point then belongs to their parent) and windows that call themselves transparent.
 HWND DeepestChildAt(HWND hwnd, POINT screen, bool skipDisabled) {
   Window* w = Find(hwnd);
-  if (!w) return nullptr;
+  if (!w || w->iconic) return hwnd;   // an icon is one piece
   POINT origin = ClientOriginOnScreen(*w);
   RECT client = ClientRectInWindow(*w);
   RECT clientOnScreen{origin.x, origin.y, origin.x + client.right - client.left, origin.y + client.bottom - client.top};
@@ -169,7 +171,9 @@ namespace telvane::core {
 HWND TopLevelAt(POINT screen) {
   for (HWND h : State().topLevels) {
     Window* w = Find(h);
-    if (w && IsReallyVisible(*w) && Contains(WindowRectOnScreen(*w), screen)) return h;
+    if (!w) continue;
+    if (IsReallyVisible(*w) && Contains(WindowRectOnScreen(*w), screen)) return h;
+    if ((w->style & WS_VISIBLE) && ShowsDesktopIcon(*w) && Contains(DesktopIconRect(*w), screen)) return h;
   }
   return nullptr;
 }
@@ -294,7 +298,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (w->isChild() && (w->style & WS_VISIBLE) && redraw) InvalidateAreaOfParent(*w);
     w->rect = now;
     if (!w->isChild()) {
-      CurrentDisplay().moveWindow(reinterpret_cast<std::uintptr_t>(hwnd), now);
+      // A desktop icon stays in its slot; the window comes back at its new place.
+      if (!ShowsDesktopIcon(*w)) CurrentDisplay().moveWindow(reinterpret_cast<std::uintptr_t>(hwnd), now);
       if (sized) EnsureSurface(*w);
     }
     if (redraw || !w->isChild() || sized) {

@@ -76,6 +76,12 @@ struct Window {
 
   SurfacePtr surface;   // top-level windows: the whole window's pixels
 
+  // Minimized on a screen without a window manager: shown as an icon in a slot at the bottom of
+  // the screen (desktop_icons.cpp), drawn on its own surface.
+  bool desktopIcon = false;
+  int iconSlot = 0;
+  SurfacePtr iconSurface;
+
   bool isChild() const { return (style & WS_CHILD) != 0; }
 };
 
@@ -175,6 +181,13 @@ HWND WindowAt(POINT screen);   // the window that takes a click at the point
 // surface coordinates: clipped by every ancestor's client area.
 RECT VisibleRectInSurface(const Window& w, bool clientOnly);
 void PaintNonClient(Window& w);
+
+// Desktop icons of minimized windows when no window manager shows them (desktop_icons.cpp).
+void ShowDesktopIcon(Window& w);   // after minimizing: moves the native window to a free slot
+void HideDesktopIcon(Window& w);   // before restoring: moves it back to the window's rectangle
+void PaintDesktopIcon(Window& w);  // again, after the title or the activation changed
+bool ShowsDesktopIcon(const Window& w);
+RECT DesktopIconRect(const Window& w);   // on the screen
 
 // Painting (paint.cpp)
 void InvalidateWindow(Window& w, const RECT* clientRect, bool erase, bool withChildren);

@@ -149,6 +149,9 @@ RECT ClientRectInWindow(const Window& w) {
 }
 
 LRESULT NonClientHitTest(const Window& w, POINT screen) {
+  if (ShowsDesktopIcon(w)) {
+    return Inside(DesktopIconRect(w), screen) ? HTCAPTION : HTNOWHERE;
+  }
   POINT origin = WindowOriginOnScreen(w);
   POINT p{screen.x - origin.x, screen.y - origin.y};
   int width = w.rect.right - w.rect.left;

@@ -155,7 +155,8 @@ void EnsureSurface(Window& top) {
 }
 
 void PresentWindow(Window& top, RECT windowRect) {
-  if (!top.surface || IsEmpty(windowRect)) return;
+  // While the window is a desktop icon, the native window shows the icon instead.
+  if (!top.surface || IsEmpty(windowRect) || ShowsDesktopIcon(top)) return;
   CurrentDisplay().present(reinterpret_cast<std::uintptr_t>(top.handle), top.surface.get(), windowRect);
 }
 

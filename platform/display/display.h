@@ -71,6 +71,10 @@ class Display {
   virtual void destroyWindow(NativeId) {}
   virtual void showWindow(NativeId, bool /*visible*/) {}
   virtual void setIconic(NativeId, bool /*iconic*/) {}
+  // Whether something on the screen (a window manager) shows minimized windows. When not, the
+  // core keeps a minimized window on the screen as a desktop icon: it moves the native window to
+  // an icon slot and presents the icon's pixels in it.
+  virtual bool managesIcons() { return false; }
   virtual void moveWindow(NativeId, RECT /*rect*/) {}
   virtual void raiseWindow(NativeId) {}
   virtual void setTitle(NativeId, const std::string& /*cp1252*/) {}

@@ -56,7 +56,10 @@ void HeadlessDisplay::showWindow(NativeId id, bool visible) {
 }
 
 void HeadlessDisplay::setIconic(NativeId id, bool iconic) {
-  if (Native* n = find(id)) n->iconic = iconic;
+  if (Native* n = find(id)) {
+    n->iconic = iconic;
+    n->iconPresented = false;
+  }
 }
 
 void HeadlessDisplay::moveWindow(NativeId id, RECT rect) {
@@ -74,7 +77,9 @@ void HeadlessDisplay::setTitle(NativeId id, const std::string& title) {
 
 void HeadlessDisplay::present(NativeId id, cairo_surface_t* surface, RECT) {
   Native* n = find(id);
-  if (!n || n->surface == surface) return;
+  if (!n) return;
+  if (n->iconic) n->iconPresented = true;
+  if (n->surface == surface) return;
   cairo_surface_reference(surface);
   if (n->surface) cairo_surface_destroy(n->surface);
   n->surface = surface;
@@ -204,7 +209,8 @@ cairo_surface_t* HeadlessDisplay::compositeScreen() const {
   cairo_set_source_rgb(cr, 0x00 / 255.0, 0x80 / 255.0, 0x80 / 255.0);
   cairo_paint(cr);
   for (const Native& n : windows_) {
-    if (!n.visible || n.iconic || !n.surface) continue;
+    // A minimized window shows what the core presents for it (its desktop icon), if anything.
+    if (!n.visible || !n.surface || (n.iconic && !n.iconPresented)) continue;
     cairo_set_source_surface(cr, n.surface, n.rect.left, n.rect.top);
     cairo_rectangle(cr, n.rect.left, n.rect.top, n.rect.right - n.rect.left, n.rect.bottom - n.rect.top);
     cairo_fill(cr);

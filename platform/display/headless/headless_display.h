@@ -78,6 +78,7 @@ class HeadlessDisplay final : public Display {
     RECT rect{};
     bool visible = false;
     bool iconic = false;
+    bool iconPresented = false;   // the core presented pixels for it since it became iconic
     std::string title;
     cairo_surface_t* surface = nullptr;   // referenced while held
   };

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 
 #include "platform/core/window.h"
 #include "platform/display/x11/x11_native.h"
 #include <X11/XKBlib.h>
+#include <X11/extensions/shape.h>
 #include "platform/display/x11/x11_text.h"
 #include "platform/system/system.h"
 
@@ -287,10 +289,11 @@ void X11Display::showWindow(NativeId id, bool visible) {
   if (lost_ || !n || n->visible == visible) return;
   n->visible = visible;
   if (visible) {
+    // Without a window manager a minimized window shows as the core's desktop icon.
     if (n->iconic && windowManagerRunning()) {
       XIconifyWindow(dpy_, n->xid, screen_);
-    } else if (!n->iconic) {
-      XMapRaised(dpy_, n->xid);
+    } else {
+      map(*n);
     }
   } else if (n->popup) {
     XUnmapWindow(dpy_, n->xid);
@@ -306,17 +309,19 @@ void X11Display::setIconic(NativeId id, bool iconic) {
   n->iconic = iconic;
   if (!n->visible) return;
   if (iconic) {
-    // Without a window manager there is no icon to shrink to: the window goes out of sight.
-    if (windowManagerRunning()) {
-      XIconifyWindow(dpy_, n->xid, screen_);
-    } else {
-      XUnmapWindow(dpy_, n->xid);
-    }
+    // Without a window manager the window stays mapped: the core moves it to an icon slot and
+    // draws the icon in it.
+    if (windowManagerRunning()) XIconifyWindow(dpy_, n->xid, screen_);
   } else {
-    XMapRaised(dpy_, n->xid);
+    map(*n);
     focus(*n);
   }
   settle();
+}
+
+void X11Display::map(Native& n) {
+  if (!n.mapped) n.mapping = true;
+  XMapRaised(dpy_, n.xid);
 }
 
 void X11Display::moveWindow(NativeId id, RECT rect) {
@@ -386,9 +391,46 @@ void X11Display::present(NativeId id, cairo_surface_t* surface, RECT windowRect)
     cairo_surface_reference(surface);
     if (n->shown) cairo_surface_destroy(n->shown);
     n->shown = surface;
+    shapeTo(*n, surface);
   }
   copyToWindow(*n, windowRect);
   settle();
+}
+
+// A surface with transparency (the core's desktop icons) shows only its opaque pixels: the
+// window's shape is cut to them, so the desktop shows around the icon and its label. Window
+// backing surfaces are opaque and give the window back its whole rectangle.
+void X11Display::shapeTo(Native& n, cairo_surface_t* surface) {
+  bool transparent = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+                     cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+  if (!transparent) {
+    if (n.shaped) XShapeCombineMask(dpy_, n.xid, ShapeBounding, 0, 0, 0, ShapeSet);
+    n.shaped = false;
+    return;
+  }
+  cairo_surface_flush(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) return;
+  // One rectangle per run of opaque pixels in a row.
+  std::vector<XRectangle> runs;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    int x = 0;
+    while (x < width) {
+      while (x < width && (row[x] >> 24) == 0) ++x;
+      int start = x;
+      while (x < width && (row[x] >> 24) != 0) ++x;
+      if (x > start) {
+        runs.push_back({static_cast<short>(start), static_cast<short>(y), static_cast<unsigned short>(x - start), 1});
+      }
+    }
+  }
+  XShapeCombineRectangles(dpy_, n.xid, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()), ShapeSet,
+                          YXBanded);
+  n.shaped = true;
 }
 
 void X11Display::copyToWindow(Native& n, RECT r) {
@@ -504,7 +546,15 @@ void X11Display::handle(XEvent& e) {
     case MapNotify:
       if (Native* n = findX(e.xmap.window)) {
         n->mapped = true;
+        bool ours = n->mapping;
+        n->mapping = false;
         if (focusPending_ == n->id) focus(*n);
+        // Someone else mapped a minimized window (xdotool, a window manager leaving) and no
+        // manager shows it as minimized: it is open again.
+        if (!ours && n->iconic && !n->popup && !windowManagerRunning()) {
+          n->iconic = false;
+          if (sink_) sink_->iconicEvent(n->id, false);
+        }
       }
       break;
     case UnmapNotify:

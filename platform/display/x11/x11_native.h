@@ -43,6 +43,7 @@ class X11Display final : public Display {
   void destroyWindow(NativeId id) override;
   void showWindow(NativeId id, bool visible) override;
   void setIconic(NativeId id, bool iconic) override;
+  bool managesIcons() override { return windowManagerRunning(); }
   void moveWindow(NativeId id, RECT rect) override;
   void raiseWindow(NativeId id) override;
   void setTitle(NativeId id, const std::string& title) override;
@@ -68,6 +69,8 @@ class X11Display final : public Display {
     bool visible = false;    // shown by the core (mapped, or iconic under a window manager)
     bool mapped = false;     // as the server last said
     bool iconic = false;
+    bool mapping = false;    // a map request of ours waits for its MapNotify
+    bool shaped = false;     // cut to the opaque pixels of what it shows (a desktop icon)
     cairo_surface_t* target = nullptr;   // cairo-xlib surface on the window
     cairo_surface_t* shown = nullptr;    // the last presented backing surface (referenced)
   };
@@ -86,6 +89,8 @@ class X11Display final : public Display {
   void setSizeHints(const Native& n);
   void copyToWindow(Native& n, RECT r);
   void focus(Native& n);
+  void map(Native& n);
+  void shapeTo(Native& n, cairo_surface_t* surface);
   void tryGrab();
   bool windowManagerRunning();
   void wake();
