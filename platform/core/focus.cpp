@@ -84,6 +84,9 @@ HWND SetActiveWindow(HWND hwnd) {
   CurrentDisplay().raiseWindow(reinterpret_cast<std::uintptr_t>(top));
   SendMessage(top, WM_NCACTIVATE, TRUE, 0);
   SendMessage(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+  // A minimized window takes the keys itself (Enter restores it): the focus leaves the window
+  // that had it.
+  if (Window* now = Find(top); now && now->iconic && c.active == top && c.focus) SetFocus(nullptr);
   return old;
 }
 

@@ -25,6 +25,10 @@ class HeadlessDisplay final : public Display {
   void destroyWindow(NativeId id) override;
   void showWindow(NativeId id, bool visible) override;
   void setIconic(NativeId id, bool iconic) override;
+  // The headless screen has no window manager: the core draws minimized windows as desktop
+  // icons, unless a test makes it behave as if one showed them (setManagesIcons(true)).
+  bool managesIcons() override { return managesIcons_; }
+  void setManagesIcons(bool manages) { managesIcons_ = manages; }
   void moveWindow(NativeId id, RECT rect) override;
   void raiseWindow(NativeId id) override;
   void setTitle(NativeId id, const std::string& title) override;
@@ -91,6 +95,7 @@ class HeadlessDisplay final : public Display {
   std::string clipboard_;
   NativeId grab_ = 0;
   POINT cursor_{};
+  bool managesIcons_ = false;
 };
 
 }  // namespace telvane::display
