@@ -81,8 +81,13 @@ expect_exit "$ANN3_PID" 0 "Ann's second client, closed with Alt+F4,"
 # --- Exit without "/m " only minimizes; the end of the session ends the client ---------------
 xdotool windowfocus --sync "$bob_frame" 2>/dev/null || true
 xdotool key alt+x
-minimized() { xwininfo -id "$bob_frame" | grep -q IsUnMapped; }
+# Without a window manager the minimized client is an icon 64 pixels wide at the bottom left.
+minimized() {
+  xwininfo -id "$bob_frame" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {exit !(x == 0 && w == 64 && y + h == 768)}'
+}
 wait_for minimized || fail "Exit did not minimize Bob's client"
+keep_screenshot minimized
 [ "$(property "$bob_frame" _NET_WM_NAME)" = '"ZELK - Bob Adams"' ] ||
   fail "the minimized title is $(property "$bob_frame" _NET_WM_NAME)"
 if ended "$BOB_PID"; then fail "Exit ended a client started without /m"; fi
