@@ -27,24 +27,10 @@ constexpr int kGap = 3;          // between the icon and its label
 constexpr int kLabelLines = 3;   // a longer title is cut
 constexpr int kLabelPadding = 2;
 constexpr int kLabelFontHeight = 11;
-
-struct LabelFont {
-  HFONT font = nullptr;
-  int lineHeight = 0;
-};
-
-const LabelFont& IconLabelFont() {
-  static LabelFont label = [] {
-    LabelFont l;
-    l.font = CreateFont(-kLabelFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Helv");
-    l.lineHeight = kLabelFontHeight + 3;
-    return l;
-  }();
-  return label;
-}
+constexpr int kLabelLineHeight = kLabelFontHeight + 3;   // room for a line of that font
 
 int SlotHeight() {
-  return kIconTop + kIconSide + kGap + kLabelLines * IconLabelFont().lineHeight + 2 * kLabelPadding;
+  return kIconTop + kIconSide + kGap + kLabelLines * kLabelLineHeight + 2 * kLabelPadding;
 }
 
 RECT SlotRect(int slot) {
@@ -67,42 +53,50 @@ int FreeSlot(HWND self) {
   return slot;
 }
 
-COLORREF Colour(int index) { return GetSysColor(index); }
-
 // The title under the icon: centred, wrapped at word breaks, at most kLabelLines lines, on a
 // box just wide enough for it (white, or the caption colour while the window is active).
 void DrawLabel(cairo_surface_t* surface, const Window& w) {
   if (w.text.empty()) return;
-  const LabelFont& label = IconLabelFont();
-  int top = kIconTop + kIconSide + kGap;
-  int maxWidth = kSlotWidth - 2 * kLabelPadding;
-  int maxHeight = kLabelLines * label.lineHeight;
-  HDC dc = gdi::CreateSurfaceDC(surface, {0, 0}, {0, 0, kSlotWidth, SlotHeight()});
-  if (!dc) return;
-  HGDIOBJ oldFont = label.font ? SelectObject(dc, label.font) : nullptr;
+  const int top = kIconTop + kIconSide + kGap;
+  const int maxWidth = kSlotWidth - 2 * kLabelPadding;
   const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
-  RECT text{0, 0, maxWidth, 0};
-  DrawText(dc, w.text.c_str(), static_cast<int>(w.text.size()), &text, format | DT_CALCRECT);
-  int textWidth = std::min(maxWidth, static_cast<int>(text.right - text.left));
-  int textHeight = std::min(maxHeight, static_cast<int>(text.bottom - text.top));
+  const int length = static_cast<int>(w.text.size());
+  HFONT font = CreateFont(-kLabelFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Helv");
+
+  // The box: as wide as the widest line, as high as the lines that fit.
+  HDC dc = gdi::CreateSurfaceDC(surface, {0, 0}, {0, 0, kSlotWidth, SlotHeight()});
+  if (!dc) {
+    DeleteObject(font);
+    return;
+  }
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  RECT measured{0, 0, maxWidth, 0};
+  DrawText(dc, w.text.c_str(), length, &measured, format | DT_CALCRECT);
+  int textWidth = std::min(maxWidth, static_cast<int>(measured.right - measured.left));
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  int lineHeight = std::clamp(static_cast<int>(tm.tmHeight), 1, kLabelLineHeight);
+  int textHeight = std::min(kLabelLines * lineHeight, static_cast<int>(measured.bottom - measured.top));
   RECT box{(kSlotWidth - textWidth) / 2 - kLabelPadding, top, (kSlotWidth + textWidth) / 2 + kLabelPadding,
            top + textHeight + 2 * kLabelPadding};
-  HBRUSH brush = CreateSolidBrush(Colour(w.active ? COLOR_ACTIVECAPTION : COLOR_WINDOW));
-  ::FillRect(dc, &box, brush);
+  HBRUSH brush = CreateSolidBrush(GetSysColor(w.active ? COLOR_ACTIVECAPTION : COLOR_WINDOW));
+  FillRect(dc, &box, brush);
   DeleteObject(brush);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, Colour(w.active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
+  SelectObject(dc, oldFont);
+  gdi::DeleteSurfaceDC(dc);
+
+  // The text, through a DC clipped to the box: lines past the last one that fits are cut.
   RECT lines{kLabelPadding, top + kLabelPadding, kSlotWidth - kLabelPadding, top + kLabelPadding + textHeight};
-  // Lines past the last whole one are cut by the clip of a second DC.
-  if (oldFont) SelectObject(dc, oldFont);
-  gdi::DeleteSurfaceDC(dc);
   dc = gdi::CreateSurfaceDC(surface, {0, 0}, lines);
-  if (!dc) return;
-  if (label.font) SelectObject(dc, label.font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, Colour(w.active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
-  DrawText(dc, w.text.c_str(), static_cast<int>(w.text.size()), &lines, format);
-  gdi::DeleteSurfaceDC(dc);
+  if (dc) {
+    oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(w.active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
+    DrawText(dc, w.text.c_str(), length, &lines, format);
+    SelectObject(dc, oldFont);
+    gdi::DeleteSurfaceDC(dc);
+  }
+  DeleteObject(font);
 }
 
 }  // namespace

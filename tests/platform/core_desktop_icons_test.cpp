@@ -147,6 +147,9 @@ TEST_F(DesktopIcons, TitleChangesWhileMinimizedShowOnTheLabel) {
   EXPECT_EQ(h.screenPixel(slot.left + 2, LabelRow(slot)), kDesktop) << "a short title has a narrow label";
   SetWindowText(w, "ZELK - Ann Lee - 3 Messages");
   EXPECT_EQ(h.screenPixel(slot.left + 2, LabelRow(slot)), kWhite);
+  // A title too long for the label is cut: the label stays inside the slot, on the screen.
+  SetWindowText(w, "ZELK - Ann Lee - 3 Messages - and a great many more words than fit");
+  EXPECT_EQ(h.screenPixel(slot.left + 2, slot.bottom - 1), kDesktop);
 }
 
 TEST_F(DesktopIcons, MovingAMinimizedWindowLeavesTheIconAndMovesWhereItComesBack) {
