@@ -142,6 +142,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);   // a double click on the icon
       } else if (wParam == HTSYSMENU) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      } else if (wParam == HTMINBUTTON) {
+        NonClientButtonDown(hwnd, wParam);   // a quick second click on the button still counts
       }
       return 0;
     case WM_NCACTIVATE: return NonClientActivate(hwnd, wParam);

@@ -42,14 +42,25 @@ RECT SlotRect(int slot) {
   return {x, y, x + kSlotWidth, y + height};
 }
 
+bool Overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The leftmost slot that neither an icon of this program nor one of another program holds.
 int FreeSlot(HWND self) {
   std::vector<int> taken;
   for (HWND h : State().topLevels) {
     const Window* w = Find(h);
     if (w && h != self && w->desktopIcon) taken.push_back(w->iconSlot);
   }
+  const std::vector<RECT> others = CurrentDisplay().foreignIcons();
+  auto free = [&](int slot) {
+    if (std::find(taken.begin(), taken.end(), slot) != taken.end()) return false;
+    RECT r = SlotRect(slot);
+    return std::none_of(others.begin(), others.end(), [&](const RECT& o) { return Overlap(r, o); });
+  };
   int slot = 0;
-  while (std::find(taken.begin(), taken.end(), slot) != taken.end()) ++slot;
+  while (slot < 4096 && !free(slot)) ++slot;
   return slot;
 }
 
@@ -58,7 +69,7 @@ int FreeSlot(HWND self) {
 void DrawLabel(cairo_surface_t* surface, const Window& w) {
   if (w.text.empty()) return;
   const int top = kIconTop + kIconSide + kGap;
-  const int maxWidth = kSlotWidth - 2 * kLabelPadding;
+  const int maxWidth = kSlotWidth - 2 * kLabelPadding - 2;   // a pixel between neighbours
   const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
   const int length = static_cast<int>(w.text.size());
   HFONT font = CreateFont(-kLabelFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Helv");

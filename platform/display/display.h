@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/types.h"
 
@@ -75,6 +76,8 @@ class Display {
   // core keeps a minimized window on the screen as a desktop icon: it moves the native window to
   // an icon slot and presents the icon's pixels in it.
   virtual bool managesIcons() { return false; }
+  // Where other programs' desktop icons are on the screen, so that a new icon takes a free slot.
+  virtual std::vector<RECT> foreignIcons() { return {}; }
   virtual void moveWindow(NativeId, RECT /*rect*/) {}
   virtual void raiseWindow(NativeId) {}
   virtual void setTitle(NativeId, const std::string& /*cp1252*/) {}

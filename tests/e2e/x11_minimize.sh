@@ -51,4 +51,18 @@ xdotool windowunmap --sync "$frame"
 xdotool windowmap --sync "$frame"
 wait_for titled "Telvane - Ann Lee" || fail "a map from outside did not restore: $(property "$frame" _NET_WM_NAME)"
 wait_for where_it_was || fail "mapped at $(geometry "$frame")"
+
+# Icons of two programs take two slots side by side. (The pointer moves away first: a move to
+# where it already is never completes.)
+xdotool mousemove --sync 500 500
+click_at "$mx" "$my"
+wait_for at_bottom_left || fail "no icon after the third minimize"
+start_demo other --at 400 10
+wait_line other '^minimize button'
+other_frame=$(xdotool search --all --pid "$DEMO_PID" --name "^Telvane - Ann Lee\$" | head -n1)
+read -r ox oy <<<"$(field other "minimize button")"
+click_at "$ox" "$oy"
+in_second_slot() { read -r x y w h m <<<"$(geometry "$other_frame")"; [ "$x" -eq 64 ] && [ $((y + h)) -eq 768 ]; }
+[ -n "$other_frame" ] && wait_for in_second_slot || fail "the other program's icon is at $(geometry "$other_frame")"
+keep_screenshot two-icons
 echo ok

@@ -107,6 +107,10 @@ TEST_F(Windows, ClickOnTheMinimizeButtonMinimizes) {
   EXPECT_TRUE(IsIconic(w));
   ASSERT_FALSE(Of(w, WM_SIZE).empty());
   EXPECT_EQ(Of(w, WM_SIZE).back().wParam, SIZE_MINIMIZED);
+  // Restored by other means, a quick second click on the button (a double click) minimizes too.
+  ShowWindow(w, SW_RESTORE);
+  h.clickScreen({r.right - 1 - 9, r.top + 1 + 9});
+  EXPECT_TRUE(IsIconic(w));
 }
 
 TEST_F(Windows, ShowAndHideChangeVisibilityOfTheFamily) {

@@ -52,8 +52,9 @@ const char* const kAtomNames[] = {
     "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
     "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_PING", "_NET_ACTIVE_WINDOW", "_MOTIF_WM_HINTS",
-    "UTF8_STRING", "CLIPBOARD", "TARGETS", "TEXT", "TIMESTAMP", "TELVANE_CLIPBOARD", "WM_S0"};
-static_assert(sizeof(kAtomNames) / sizeof(kAtomNames[0]) == 23);
+    "UTF8_STRING", "CLIPBOARD", "TARGETS", "TEXT", "TIMESTAMP", "TELVANE_CLIPBOARD", "WM_S0",
+    "_TELVANE_DESKTOP_ICON"};
+static_assert(sizeof(kAtomNames) / sizeof(kAtomNames[0]) == 24);
 
 int Width(RECT r) { return std::max(1, static_cast<int>(r.right - r.left)); }
 int Height(RECT r) { return std::max(1, static_cast<int>(r.bottom - r.top)); }
@@ -126,8 +127,10 @@ X11Display::~X11Display() {
     gWakeFd = -1;
     gOpen = nullptr;
   }
-  if (!lost_) {
-    // After a lost connection the cairo-xlib surfaces and the display are left to the exit.
+  if (!lost_ && !ended_) {
+    // After a lost connection, or at the end of the session (when the server may be going away
+    // too, and a flush to it could wait for ever), the cairo-xlib surfaces and the display are
+    // left to the exit.
     for (Native& n : windows_) {
       if (n.target) cairo_surface_destroy(n.target);
       if (n.shown) cairo_surface_destroy(n.shown);
@@ -310,13 +313,45 @@ void X11Display::setIconic(NativeId id, bool iconic) {
   if (!n->visible) return;
   if (iconic) {
     // Without a window manager the window stays mapped: the core moves it to an icon slot and
-    // draws the icon in it.
-    if (windowManagerRunning()) XIconifyWindow(dpy_, n->xid, screen_);
+    // draws the icon in it. The mark tells other programs that the slot is taken.
+    if (windowManagerRunning()) {
+      XIconifyWindow(dpy_, n->xid, screen_);
+    } else {
+      long one = 1;
+      XChangeProperty(dpy_, n->xid, atoms_[kTelvaneDesktopIcon], XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&one), 1);
+    }
   } else {
+    XDeleteProperty(dpy_, n->xid, atoms_[kTelvaneDesktopIcon]);
     map(*n);
     focus(*n);
   }
   settle();
+}
+
+std::vector<RECT> X11Display::foreignIcons() {
+  std::vector<RECT> icons;
+  if (lost_) return icons;
+  ::Window rootReturn = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(dpy_, root_, &rootReturn, &parent, &children, &count)) return icons;
+  for (unsigned int i = 0; i < count; ++i) {
+    if (findX(children[i])) continue;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool marked = XGetWindowProperty(dpy_, children[i], atoms_[kTelvaneDesktopIcon], 0, 1, False, XA_CARDINAL, &type,
+                                     &format, &items, &after, &data) == Success &&
+                  type == XA_CARDINAL && items == 1;
+    if (data) XFree(data);
+    XWindowAttributes a{};
+    if (!marked || !XGetWindowAttributes(dpy_, children[i], &a) || a.map_state != IsViewable) continue;
+    icons.push_back({a.x, a.y, a.x + a.width, a.y + a.height});
+  }
+  if (children) XFree(children);
+  return icons;
 }
 
 void X11Display::map(Native& n) {
@@ -553,6 +588,7 @@ void X11Display::handle(XEvent& e) {
         // manager shows it as minimized: it is open again.
         if (!ours && n->iconic && !n->popup && !windowManagerRunning()) {
           n->iconic = false;
+          XDeleteProperty(dpy_, n->xid, atoms_[kTelvaneDesktopIcon]);
           if (sink_) sink_->iconicEvent(n->id, false);
         }
       }

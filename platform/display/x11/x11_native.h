@@ -44,6 +44,7 @@ class X11Display final : public Display {
   void showWindow(NativeId id, bool visible) override;
   void setIconic(NativeId id, bool iconic) override;
   bool managesIcons() override { return windowManagerRunning(); }
+  std::vector<RECT> foreignIcons() override;
   void moveWindow(NativeId id, RECT rect) override;
   void raiseWindow(NativeId id) override;
   void setTitle(NativeId id, const std::string& title) override;
@@ -81,7 +82,7 @@ class X11Display final : public Display {
     kNetWmIconName, kNetWmPid, kNetWmWindowType, kNetWmWindowTypeNormal, kNetWmWindowTypeDialog,
     kNetWmWindowTypePopupMenu, kNetWmWindowTypeDropdownMenu, kNetWmPing, kNetActiveWindow,
     kMotifWmHints, kUtf8String, kClipboard, kTargets, kText, kTimestamp, kClipboardProperty,
-    kWmS0, kAtomCount
+    kWmS0, kTelvaneDesktopIcon, kAtomCount
   };
 
   Native* find(NativeId id);
