@@ -97,7 +97,8 @@ void DrawLabel(cairo_surface_t* surface, const Window& w) {
   gdi::DeleteSurfaceDC(dc);
 
   // The text, through a DC clipped to the box: lines past the last one that fits are cut.
-  RECT lines{kLabelPadding, top + kLabelPadding, kSlotWidth - kLabelPadding, top + kLabelPadding + textHeight};
+  const int left = (kSlotWidth - maxWidth) / 2;   // wrapped at the width it was measured at
+  RECT lines{left, top + kLabelPadding, left + maxWidth, top + kLabelPadding + textHeight};
   dc = gdi::CreateSurfaceDC(surface, {0, 0}, lines);
   if (dc) {
     oldFont = SelectObject(dc, font);
