@@ -29,8 +29,8 @@ if [ -z "${DISPLAY:-}" ]; then
 There is no display (DISPLAY is not set), so the client was not started. Start it on an X
 display, for example on a virtual one:
   Xvfb :1 & DISPLAY=:1 $office/zelk "Ann Lee"
-Exit only minimizes the client, which goes on watching for messages; on a display without a
-window manager to show its icon, start it as $office/zelk "/m Ann Lee" so that Exit ends it.
+Exit only minimizes the client to its icon (at the bottom of the screen when no window manager
+runs; a double click brings it back); started as $office/zelk "/m Ann Lee", Exit ends it.
 TEXT
   exit 0
 fi
