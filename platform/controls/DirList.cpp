@@ -81,25 +81,25 @@ LRESULT AddDirectoryEntries(HWND list, UINT attributes, LPCSTR pattern) {
 
 }  // namespace telvane::controls
 
-int DlgDirList(HWND dialog, LPSTR pathSpec, int idListBox, int idStaticPath, UINT attributes) {
+int DlgDirList(HWND dialog, LPSTR pathPattern, int idListBox, int idStaticPath, UINT attributes) {
   using namespace telvane::controls;
-  if (!pathSpec) return FALSE;
-  const DirListPattern spec = SplitDirListPattern(pathSpec);
-  if (!spec.directory.empty() && _chdir(spec.directory.c_str()) != 0) return FALSE;
+  if (!pathPattern) return FALSE;
+  const DirListPattern split = SplitDirListPattern(pathPattern);
+  if (!split.directory.empty() && _chdir(split.directory.c_str()) != 0) return FALSE;
   if (idListBox) {
     HWND list = GetDlgItem(dialog, idListBox);
     if (!list) return FALSE;
     SendMessage(list, WM_SETREDRAW, FALSE, 0);
     SendMessage(list, LB_RESETCONTENT, 0, 0);
-    SendMessage(list, LB_DIR, attributes, reinterpret_cast<LPARAM>(spec.pattern.c_str()));
+    SendMessage(list, LB_DIR, attributes, reinterpret_cast<LPARAM>(split.pattern.c_str()));
     SendMessage(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
   }
   if (idStaticPath) ShowCurrentDirectory(dialog, idStaticPath);
   // The classic function leaves the wildcard alone in the caller's buffer; it is never longer
   // than what the caller gave unless the path named a bare directory, which is left as it was.
-  if (spec.pattern.size() <= std::strlen(pathSpec)) {
-    std::memcpy(pathSpec, spec.pattern.c_str(), spec.pattern.size() + 1);
+  if (split.pattern.size() <= std::strlen(pathPattern)) {
+    std::memcpy(pathPattern, split.pattern.c_str(), split.pattern.size() + 1);
   }
   return TRUE;
 }

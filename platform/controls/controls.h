@@ -100,13 +100,13 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // Directory lists
 // ---------------------------------------------------------------------------------------------
 
-// Makes the directory part of `pathSpec` current, fills list box `idListBox` (0: none) with the
+// Makes the directory part of `pathPattern` current, fills list box `idListBox` (0: none) with the
 // entries that match its wildcard ("*.*" when it names a directory) as LB_DIR does with
 // `attributes` (DDL_*), and shows the current directory (a POSIX path, as the file system spells
-// it) in control `idStaticPath` (0: none). `pathSpec` is then left holding the wildcard alone
+// it) in control `idStaticPath` (0: none). `pathPattern` is then left holding the wildcard alone
 // when that is not longer than what it held. Returns FALSE, changing nothing, when the
 // directory cannot be entered.
-int DlgDirList(HWND dialog, LPSTR pathSpec, int idListBox, int idStaticPath, UINT attributes);
+int DlgDirList(HWND dialog, LPSTR pathPattern, int idListBox, int idStaticPath, UINT attributes);
 // Reads the selection of a list filled by DlgDirList: a file name as it stands, a directory as
 // "name\" and a drive as "c:" (both return TRUE). With no selection `out` is left as it was and
 // the answer is FALSE. DlgDirSelect writes at most 128 bytes, NUL included; DlgDirSelectEx at
