@@ -71,12 +71,12 @@ class DirListTest : public ControlsStage {
 };
 
 TEST_F(DirListTest, ListsSubdirectoriesParentAndDriveAndEntersTheDirectory) {
-  std::string spec = root_.string();
-  ASSERT_TRUE(DlgDirList(parent_, spec.data(), kDirs, kPath, DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE));
+  std::string given = root_.string();
+  ASSERT_TRUE(DlgDirList(parent_, given.data(), kDirs, kPath, DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE));
   EXPECT_EQ(Items(dirs_), (std::vector<std::string>{"[-c-]", "[..]", "[Alpha]", "[sub]"}));
   EXPECT_EQ(fs::current_path(), root_);
   EXPECT_EQ(PathShown(), root_.string());
-  EXPECT_STREQ(spec.c_str(), "*.*");
+  EXPECT_STREQ(given.c_str(), "*.*");
 }
 
 TEST_F(DirListTest, FileListTakesOrdinaryFilesMatchingThePattern) {
@@ -92,11 +92,11 @@ TEST_F(DirListTest, FileListTakesOrdinaryFilesMatchingThePattern) {
 }
 
 TEST_F(DirListTest, PathWithAPatternEntersItsDirectoryAndKeepsThePattern) {
-  std::string spec = (root_ / "sub").string() + "\\*.txt";
-  ASSERT_TRUE(DlgDirList(parent_, spec.data(), kFiles, kPath, 0));
+  std::string given = (root_ / "sub").string() + "\\*.txt";
+  ASSERT_TRUE(DlgDirList(parent_, given.data(), kFiles, kPath, 0));
   EXPECT_EQ(fs::current_path(), root_ / "sub");
   EXPECT_EQ(Items(files_), std::vector<std::string>{"inner.txt"});
-  EXPECT_STREQ(spec.c_str(), "*.txt");
+  EXPECT_STREQ(given.c_str(), "*.txt");
   // Up again through "..", which is a directory, not a pattern.
   std::string up = "..";
   ASSERT_TRUE(DlgDirList(parent_, up.data(), kDirs, kPath, DDL_DIRECTORY | DDL_EXCLUSIVE));
@@ -107,8 +107,8 @@ TEST_F(DirListTest, PathWithAPatternEntersItsDirectoryAndKeepsThePattern) {
 }
 
 TEST_F(DirListTest, SelectionReadsBackAsFileDirectoryOrDrive) {
-  std::string spec = root_.string();
-  ASSERT_TRUE(DlgDirList(parent_, spec.data(), kDirs, kPath, DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE));
+  std::string given = root_.string();
+  ASSERT_TRUE(DlgDirList(parent_, given.data(), kDirs, kPath, DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE));
   SendMessage(files_, LB_DIR, 0, reinterpret_cast<LPARAM>("*.*"));
   char out[128] = "unchanged";
   EXPECT_FALSE(DlgDirSelect(parent_, out, kDirs));   // nothing selected
@@ -140,7 +140,7 @@ TEST_F(DirListTest, SelectionReadsBackAsFileDirectoryOrDrive) {
 
 TEST(DirListPattern, SplitsDirectoryAndWildcard) {
   struct Case {
-    const char* spec;
+    const char* given;
     const char* directory;
     const char* pattern;
   };
@@ -152,9 +152,9 @@ TEST(DirListPattern, SplitsDirectoryAndWildcard) {
       {"/", "/", "*.*"},
   };
   for (const Case& c : cases) {
-    const DirListPattern split = SplitDirListPattern(c.spec);
-    EXPECT_EQ(split.directory, c.directory) << c.spec;
-    EXPECT_EQ(split.pattern, c.pattern) << c.spec;
+    const DirListPattern split = SplitDirListPattern(c.given);
+    EXPECT_EQ(split.directory, c.directory) << c.given;
+    EXPECT_EQ(split.pattern, c.pattern) << c.given;
   }
 }
 
