@@ -10,6 +10,8 @@
 #include "platform/dialogs/dialogs.h"
 #include "version.h"
 
+// The window system the programs run on.
+const char kAboutPlatformLine[] = "For the X Window System";
 const char kAboutVersionLine[] = "Version " TELVANE_VERSION;
 const char kAboutNoticeLine[] = "\xA9 2026 The Telvane developers";
 
@@ -27,6 +29,7 @@ void OnInitDialog(HWND dialog, const char* name) {
   HWND mark = GetDlgItem(dialog, IDC_ABOUT_MARK);
   SetWindowPos(mark, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (!name || std::strcmp(name, "ZELK") != 0) ShowWindow(mark, SW_HIDE);
+  SetDlgItemText(dialog, IDC_ABOUT_PLATFORM, kAboutPlatformLine);
   SetDlgItemText(dialog, IDC_ABOUT_VERSION, kAboutVersionLine);
   SetDlgItemText(dialog, IDC_ABOUT_NOTICE, kAboutNoticeLine);
 }

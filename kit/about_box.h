@@ -13,6 +13,7 @@ LRESULT ABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Control ids of the template.
 inline constexpr int IDC_ABOUT_NAME = 1;
+inline constexpr int IDC_ABOUT_PLATFORM = 2;
 inline constexpr int IDC_ABOUT_VERSION = 3;
 inline constexpr int IDC_ABOUT_ICON_LEFT = 4;
 inline constexpr int IDC_ABOUT_ICON_RIGHT = 5;
@@ -20,6 +21,7 @@ inline constexpr int IDC_ABOUT_NOTICE = 6;
 inline constexpr int IDC_ABOUT_OK = 8;
 inline constexpr int IDC_ABOUT_MARK = 9;
 
-// The version and notice lines the box shows.
+// The platform, version and notice lines the box shows.
+extern const char kAboutPlatformLine[];
 extern const char kAboutVersionLine[];
 extern const char kAboutNoticeLine[];

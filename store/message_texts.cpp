@@ -7,8 +7,9 @@ namespace telvane::store {
 
 std::string DateText(const std::tm& local) {
   std::array<char, 40> text{};
-  std::snprintf(text.data(), text.size(), "%d/%d/%d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year);
+  // The year in two digits, as the form was made for: 2000 gives 00, not 100.
+  const int year = ((local.tm_year % 100) + 100) % 100;
+  std::snprintf(text.data(), text.size(), "%d/%d/%02d", local.tm_mon + 1, local.tm_mday, year);
   return text.data();
 }
 

@@ -8,8 +8,8 @@
 
 namespace telvane::store {
 
-// "month/day/years-since-1900" without leading zeros: 5 March 1991 gives "3/5/91",
-// 1 January 2000 gives "1/1/100".
+// "month/day/yy": month and day without leading zeros, the year in two digits. 5 March 1991
+// gives "3/5/91", 1 January 2000 "1/1/00", 13 December 2026 "12/13/26".
 std::string DateText(const std::tm& local);
 
 // "h:mmam" / "h:mmpm" on the 12-hour clock: 0:05 gives "12:05am", 12:00 gives "12:00pm",

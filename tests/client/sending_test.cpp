@@ -34,7 +34,7 @@ TEST_F(SendingTest, SendWritesTheFormAsOneMessageFileAndClearsTheSheet) {
     const store::MessageRecord& m = messages[0];
     EXPECT_EQ(m.markWord(), 0);
     EXPECT_EQ(m.text(MessageField::To), "Bob Adams");
-    EXPECT_EQ(m.text(MessageField::Date), "1/5/126");
+    EXPECT_EQ(m.text(MessageField::Date), "1/5/26");
     EXPECT_EQ(m.text(MessageField::Time), "9:01am");
     EXPECT_EQ(m.text(MessageField::From), "Dana Price");
     EXPECT_EQ(m.text(MessageField::Of), "Price & Sons");

@@ -118,7 +118,7 @@ TEST_F(StartupTest, SheetStartsAsABlankFormInCompose) {
     EXPECT_EQ(ListTexts(IDC_TYPE), (std::vector<std::string>{"Please Call", "Will Call Again", "Urgent"}));
     EXPECT_EQ(Selection(IDC_TO), CB_ERR);   // several users: the operator chooses
     EXPECT_EQ(Selection(IDC_TYPE), 0);
-    EXPECT_EQ(Text(IDC_DATE), "1/5/126");
+    EXPECT_EQ(Text(IDC_DATE), "1/5/26");
     EXPECT_EQ(Text(IDC_TIME), "9:00am");
     EXPECT_EQ(Text(IDC_OPERATOR), "Ann Lee");
     EXPECT_EQ(FocusId(), IDC_TO);

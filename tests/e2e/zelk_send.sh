@@ -87,10 +87,10 @@ expect_field Type "      URGENT"
 expect_field Message "Call back before five."
 expect_field Operator "Carl"
 
-# Date and time in the record's forms ("12/31/126", "9:05pm"), as of the file's writing or the
+# Date and time in the record's forms ("12/13/26", "9:05pm"), as of the file's writing or the
 # minute before it.
 written=$(stat -c %Y "$message")
-date_text() { printf '%s%d' "$(date -d "@$1" +%-m/%-d/)" $(($(date -d "@$1" +%Y) - 1900)); }
+date_text() { date -d "@$1" +%-m/%-d/%y; }
 time_text() { date -d "@$1" +%-I:%M%P; }
 [ "$(field_of Date)" = "$(date_text "$written")" ] ||
   [ "$(field_of Date)" = "$(date_text $((written - 60)))" ] ||

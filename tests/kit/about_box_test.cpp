@@ -27,6 +27,7 @@ TEST_F(AboutBoxTest, ClientsBoxShowsTheNameWithTheMark) {
     for (int y = name.top; y < mark.bottom; ++y)
       for (int x = mark.left; x < mark.right; ++x) ink += h_.pixel(box, x, y) == RGB(0, 0, 0) ? 1 : 0;
     EXPECT_GT(ink, 10) << "the lower part of the mark is covered";
+    EXPECT_EQ(Harness::text(box, IDC_ABOUT_PLATFORM), "For the X Window System");
     EXPECT_EQ(Harness::text(box, IDC_ABOUT_VERSION), std::string("Version ") + TELVANE_VERSION);
     EXPECT_EQ(Harness::text(box, IDC_ABOUT_NOTICE), kAboutNoticeLine);
     EXPECT_EQ(Harness::text(box), "Telvane");

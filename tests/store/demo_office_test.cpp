@@ -65,7 +65,7 @@ TEST(DescribeMessage, OneLinePerFieldWithControlAndAccentedBytesEscaped) {
   store::MessageRecord record;
   record.setMarkWord(-1);
   record.setText(store::MessageField::To, "Bob Adams");
-  record.setText(store::MessageField::Date, "12/12/126");
+  record.setText(store::MessageField::Date, "12/12/26");
   record.setText(store::MessageField::Time, "9:41pm");
   record.setText(store::MessageField::From, "Ren\xE9 Roy");
   record.setText(store::MessageField::Of, "Roy\\Sons");

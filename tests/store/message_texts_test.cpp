@@ -45,16 +45,19 @@ TEST(MessageFileName, OnlyDotlessMsgNamesAreMessages) {
   }
 }
 
-TEST(DateText, MonthDayYearSince1900) {
-  std::tm local{};
-  local.tm_year = 100;
-  local.tm_mon = 0;
-  local.tm_mday = 1;
-  EXPECT_EQ(DateText(local), "1/1/100");
-  local.tm_year = 91;
-  local.tm_mon = 2;
-  local.tm_mday = 5;
-  EXPECT_EQ(DateText(local), "3/5/91");
+TEST(DateText, MonthDayAndTwoDigitYear) {
+  struct Case {
+    int year, month, day;
+    const char* text;
+  } cases[] = {{1991, 3, 5, "3/5/91"},    {1999, 12, 31, "12/31/99"}, {2000, 1, 1, "1/1/00"},
+               {2009, 7, 4, "7/4/09"},    {2026, 12, 13, "12/13/26"}};
+  for (const Case& c : cases) {
+    std::tm local{};
+    local.tm_year = c.year - 1900;
+    local.tm_mon = c.month - 1;
+    local.tm_mday = c.day;
+    EXPECT_EQ(DateText(local), c.text) << c.year;
+  }
 }
 
 TEST(TimeText, TwelveHourClock) {
