@@ -45,15 +45,13 @@ BOOL FoundUserId(HWND, LPCSTR name, HANDLE) { return lstrcmpi(name, kUserIdPrope
 
 BOOL HasUserIdProperty(HWND frame) { return EnumProps(frame, FoundUserId) == FALSE; }
 
-// Whether another client's frame on the machine carries `user` as its "Userid".
+}  // namespace
+
 BOOL UserServedElsewhere(WORD user) {
   UserActiveElsewhere = FALSE;
-  SetProp(hWndFrame, kUserIdProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(kNoUser)));
   EnumWindows(CHECKUSERS, static_cast<LPARAM>(static_cast<short>(user)));
   return UserActiveElsewhere;
 }
-
-}  // namespace
 
 BOOL LoadUserDirectory(HWND sheet) {
   const std::string dir = telvane::client::ProgramDirectory();
@@ -93,6 +91,8 @@ BOOL LoadUserDirectory(HWND sheet) {
   const WORD user = UserTable.get(index);
   char name[64] = "";
   SendMessage(toBox, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(name));
+  // The old value goes first: a frame that changes its user never counts as serving the old one.
+  SetProp(hWndFrame, kUserIdProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(kNoUser)));
   if (UserServedElsewhere(user)) {
     char text[96];
     wsprintf(text, "%s is already an active ZELK user", name);

@@ -42,6 +42,8 @@ UINT AnnouncedCount = 0;
 BOOL SignedIn = FALSE;
 BOOL NoticeActive = FALSE;
 
+PRINTJOB PrintJob;
+
 namespace telvane::client {
 
 namespace {
@@ -88,6 +90,7 @@ void ResetClientState() {
   AnnouncedCount = 0;
   SignedIn = FALSE;
   NoticeActive = FALSE;
+  PrintJob = PRINTJOB{};
 }
 
 }  // namespace telvane::client

@@ -81,6 +81,14 @@ extern UINT AnnouncedCount;
 extern BOOL SignedIn;
 extern BOOL NoticeActive;
 
+// --- Output ------------------------------------------------------------------------------------
+// The open print job: printed messages share pages, six to a page, until reading ends.
+struct PRINTJOB {
+  HDC dc = nullptr;   // the printer's device context; none while no job is open
+  WORD slots = 0;     // messages placed on the current page, 0 to 6
+};
+extern PRINTJOB PrintJob;
+
 namespace telvane::client {
 // Back to the start state: tables released, handles cleared, flags and counts zero.
 void ResetClientState();

@@ -24,6 +24,8 @@ void LoadMessageTypes(HWND sheet);
 void SetDropDownHeight(HWND sheet, int id, UINT count);
 // Runs a user load as the setup program's notice asks, and sizes the To box afterwards.
 void ReloadUsers(HWND sheet);
+// Whether another client's frame on this machine serves `user` as its home user.
+BOOL UserServedElsewhere(WORD user);
 
 // --- Sending (sending.cpp) ---------------------------------------------------------------------
 // Sends the filled form to the addressee chosen in the To box and clears the form.
@@ -31,6 +33,15 @@ void SendSheet(HWND sheet);
 // Clears the form: the time of now, no addressee (or the only one), empty fields, the home
 // user as operator, the first type; focus on the To box.
 void ResetSheet(HWND sheet);
+
+// --- The sheet (sheet.cpp) ---------------------------------------------------------------------
+// Starts timer 1 of the sheet, which drives the new-message check, for `user` (TimerUser);
+// with a check interval of 0 only TimerUser changes. A timer that cannot start is reported.
+void StartMonitorTimer(HWND sheet, WORD user);
+
+// --- Output (output.cpp) -----------------------------------------------------------------------
+// Ends the open print job, if there is one: its last page and the document go to the printer.
+void EndPrintJob();
 
 // --- Sheet commands (sheet_commands.cpp) -------------------------------------------------------
 // Acts on a command of the sheet: a button, a menu item or an accelerator.

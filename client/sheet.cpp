@@ -46,15 +46,6 @@ void ReadSettings() {
       static_cast<int>(GetPrivateProfileInt(kProductName, "NotifySystemModal", 0, "ZELK.INI"));
 }
 
-void StartMonitorTimer(HWND sheet) {
-  if (HomeUser == kNoUser) return;
-  TimerUser = HomeUser;
-  if (NewMessageDelayTime == 0) return;
-  if (!SetTimer(sheet, kMonitorTimer, NewMessageDelayTime * 1000, nullptr)) {
-    MessageBox(sheet, "Too many timers", kProductName, MB_ICONEXCLAMATION | MB_OK);
-  }
-}
-
 // The product name centred across the panel, and in height in the gap between the date line
 // and the From line.
 void PlaceTitle(HWND sheet) {
@@ -131,7 +122,7 @@ void InitSheet(HWND sheet) {
   // The settings and the new-message monitor. A timer that cannot start is reported, and the
   // sheet is still set up whole: the first check below then runs alone.
   ReadSettings();
-  StartMonitorTimer(sheet);
+  if (HomeUser != kNoUser) StartMonitorTimer(sheet, HomeUser);
   AnnouncedCount = 0;
   NewMessageCount = 0;
   SignedIn = FALSE;
@@ -230,6 +221,14 @@ void DestroySheet(HWND sheet) {
 }
 
 }  // namespace
+
+void StartMonitorTimer(HWND sheet, WORD user) {
+  TimerUser = user;
+  if (NewMessageDelayTime == 0) return;
+  if (!SetTimer(sheet, kMonitorTimer, NewMessageDelayTime * 1000, nullptr)) {
+    MessageBox(sheet, "Too many timers", kProductName, MB_ICONEXCLAMATION | MB_OK);
+  }
+}
 
 LRESULT ZELK(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -9,7 +9,7 @@
 //                 rewritten); -1 kept message marked for erasure; otherwise kept, holding the
 //                 id of the folder's owner
 //      2     32   To: the addressee's name as the user directory spells it
-//     34     10   Date: "month/day/years-since-1900", e.g. 3/5/91
+//     34     10   Date: "month/day/yy", e.g. 3/5/91 (2000 and later: 1/1/00, 12/13/26)
 //     44     14   Time: 12-hour clock, e.g. 6:07pm
 //     58     32   From: the caller
 //     90     32   Of: the caller's company

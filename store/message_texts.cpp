@@ -30,6 +30,16 @@ std::string StoredTypeText(std::string_view typeText) {
   return stored;
 }
 
+std::string ShownTypeText(std::string_view storedType) {
+  const std::size_t start = storedType.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::string shown(storedType.substr(start));
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    if (shown[i - 1] != ' ' && shown[i] >= 'A' && shown[i] <= 'Z') shown[i] = static_cast<char>(shown[i] + 0x20);
+  }
+  return shown;
+}
+
 unsigned char AnsiUpperChar(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
   switch (c) {

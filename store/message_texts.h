@@ -21,6 +21,11 @@ std::string TimeText(const std::tm& local);
 // blanks.
 std::string StoredTypeText(std::string_view typeText);
 
+// The type as a shown message presents it again in mixed case: leading blanks dropped, and each
+// letter A-Z that follows a character other than a blank in lower case, so "   PLEASE CALL"
+// gives "Please Call". Other characters stay as stored.
+std::string ShownTypeText(std::string_view storedType);
+
 // Windows-1252 upper case of one byte (a-z, and the accented letters that have an upper-case
 // form in the code page).
 unsigned char AnsiUpperChar(unsigned char c);

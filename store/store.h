@@ -9,6 +9,7 @@
 #include "store/message_types.h"
 #include "store/paths.h"
 #include "store/result.h"
+#include "store/save_text.h"
 #include "store/scramble.h"
 #include "store/user_directory.h"
 #include "store/user_file.h"

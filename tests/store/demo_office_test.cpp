@@ -75,7 +75,7 @@ TEST(DescribeMessage, OneLinePerFieldWithControlAndAccentedBytesEscaped) {
   EXPECT_EQ(DescribeMessage(record),
             "Mark: -1\n"
             "To: Bob Adams\n"
-            "Date: 12/12/126\n"
+            "Date: 12/12/26\n"
             "Time: 9:41pm\n"
             "From: Ren\\xE9 Roy\n"
             "Of: Roy\\\\Sons\n"

@@ -60,6 +60,35 @@ TEST(DateText, MonthDayAndTwoDigitYear) {
   }
 }
 
+TEST(ShownTypeText, MixedCaseWithoutTheCentringBlanks) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  } cases[] = {{"   PLEASE CALL", "Please Call"}, {"      URGENT", "Urgent"},
+               {"CAME TO SEE YOU", "Came To See You"}, {"         ", ""}, {"", ""},
+               {"A-B  C", "A-b  C"}, {"\xC9T\xC9 2X", "\xC9t\xC9 2x"}, {"x", "x"}};
+  for (const Case& c : cases) EXPECT_EQ(ShownTypeText(c.stored), c.shown) << c.stored;
+}
+
+TEST(SaveTextHeadings, BothLayoutsByteForByte) {
+  MessageRecord shown;
+  shown.setText(MessageField::To, "Bob Adams");
+  shown.setText(MessageField::Date, "1/5/26");
+  shown.setText(MessageField::Time, "9:01am");
+  shown.setText(MessageField::From, "Dana Price");
+  shown.setText(MessageField::Of, "Price & Sons");
+  shown.setText(MessageField::Phone, "555-0142");
+  shown.setText(MessageField::Type, "Please Call");
+  shown.setText(MessageField::Message, "never in the headings");
+  shown.setText(MessageField::Operator, "Eve");
+  EXPECT_EQ(SaveTextHeadings(shown, true),
+            "To:    Bob Adams\r\n\nDate   1/5/26    Time   9:01am\r\n\nFrom:  Dana Price\r\n"
+            "Of:    Price & Sons\r\nPhone: 555-0142\r\n\n\t   Please Call\r\n\n");
+  EXPECT_EQ(SaveTextHeadings(shown, false),
+            "Bob Adams\r\n1/5/26\r\n9:01am\r\nDana Price\r\nPrice & Sons\r\n555-0142\r\n"
+            "Please Call\r\n");
+}
+
 TEST(TimeText, TwelveHourClock) {
   struct Case {
     int hour, minute;
