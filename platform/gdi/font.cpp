@@ -15,8 +15,12 @@
 namespace telvane::gdi {
 namespace {
 
-// The system font: Nimbus Sans Bold with an em of 13 pixels.
+// The system font: Nimbus Sans Bold with an em of 13 pixels (16-pixel lines, 8 wide on
+// average), or on a screen of fewer than 480 lines, with lines 12 pixels high, as the displays
+// of that size had it.
 constexpr int kSystemFontEm = 13;
+constexpr int kSmallSystemFontCell = 12;
+bool g_smallSystemFont = false;
 
 struct FaceMapping {
   const char* classicName;   // what GetTextFace answers
@@ -139,9 +143,12 @@ std::string CacheKey(const LOGFONT& lf) {
 
 }  // namespace
 
+void UseSmallSystemFont(bool small) { g_smallSystemFont = small; }
+
 LOGFONT SystemLogFont() {
   LOGFONT lf;
-  lf.lfHeight = -kSystemFontEm;
+  // A positive height asks for the cell (line) height, a negative one for the em.
+  lf.lfHeight = g_smallSystemFont ? kSmallSystemFontCell : -kSystemFontEm;
   lf.lfWeight = FW_BOLD;
   lf.lfCharSet = ANSI_CHARSET;
   lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
@@ -171,13 +178,13 @@ bool RealizedFont::load(const LOGFONT& lf) {
   if (!face_ || cairo_font_face_status(face_.get()) != CAIRO_STATUS_SUCCESS) return false;
   options_ = RenderingOptions();
 
-  // Em size: a negative height asks for the character height, a positive one for the cell.
   ScaledFontPtr probe = MakeScaled(face_.get(), kSystemFontEm, kSystemFontEm, options_.get());
   if (cairo_scaled_font_status(probe.get()) != CAIRO_STATUS_SUCCESS) return false;
   FaceUnits units = ReadFaceUnits(probe.get());
-  double em = kSystemFontEm;
-  if (lf.lfHeight < 0) em = -static_cast<double>(lf.lfHeight);
-  if (lf.lfHeight > 0) em = lf.lfHeight * units.unitsPerEm / units.lineSpacing;
+  // Em size: a negative height asks for the character height, a positive one for the cell, and
+  // 0 for the system font's size.
+  const LONG height = lf.lfHeight != 0 ? lf.lfHeight : SystemLogFont().lfHeight;
+  double em = height < 0 ? -static_cast<double>(height) : height * units.unitsPerEm / units.lineSpacing;
 
   double emX = em;
   scaled_ = MakeScaled(face_.get(), emX, em, options_.get());

@@ -69,7 +69,9 @@ class RealizedFont {
   bool strikeOut_ = false;
 };
 
-// The logical font of the system font (stock SYSTEM_FONT).
+// The logical font of the system font (stock SYSTEM_FONT): the 13-pixel em, or a 12-pixel
+// line height once UseSmallSystemFont(true) was called for a screen of fewer than 480 lines.
 LOGFONT SystemLogFont();
+void UseSmallSystemFont(bool small);
 
 }  // namespace telvane::gdi
