@@ -144,6 +144,10 @@ struct Core {
   int sendDepth = 0;    // SendMessage calls running
   int modalDepth = 0;
   unsigned long wakeups = 0;
+  // What the loop's last poll() found readable, until the next retrieval reads it.
+  bool readyKnown = false;
+  bool displayReady = false;
+  bool machineReady = false;
   std::function<bool()> idleHook;
 
   std::unique_ptr<display::Display> display;
