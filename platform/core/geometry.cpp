@@ -178,6 +178,13 @@ HWND TopLevelAt(POINT screen) {
   return nullptr;
 }
 
+void MovedOnScreen(HWND hwnd, POINT topLeft) {
+  Window* w = Find(hwnd);
+  if (!w || w->isChild() || w->iconic || (w->rect.left == topLeft.x && w->rect.top == topLeft.y)) return;
+  w->rect = {topLeft.x, topLeft.y, topLeft.x + (w->rect.right - w->rect.left), topLeft.y + (w->rect.bottom - w->rect.top)};
+  SendSizeAndMove(hwnd, false, true);
+}
+
 HWND WindowAt(POINT screen) {
   HWND top = TopLevelAt(screen);
   return top ? DeepestChildAt(top, screen, true) : nullptr;
@@ -302,7 +309,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       if (!ShowsDesktopIcon(*w)) CurrentDisplay().moveWindow(reinterpret_cast<std::uintptr_t>(hwnd), now);
       if (sized) EnsureSurface(*w);
     }
-    if (redraw || !w->isChild() || sized) {
+    // A top-level window that only moved keeps its pixels, which move with it.
+    if (sized || (w->isChild() && redraw)) {
       InvalidateWindow(*w, nullptr, true, true);
       w->ncDirty = true;
     }

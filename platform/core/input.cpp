@@ -55,22 +55,33 @@ class Sink final : public display::EventSink {
   void closeEvent(display::NativeId id) override {
     PostMessage(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)), WM_SYSCOMMAND, SC_CLOSE, 0);
   }
+  void movedEvent(display::NativeId id, POINT topLeft) override {
+    MovedOnScreen(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)), topLeft);
+  }
   void sessionEndEvent() override {
     // Every top-level window hears that the session ends, and the program ends with it.
     std::vector<HWND> tops = State().topLevels;
     for (HWND top : tops) SendMessage(top, WM_ENDSESSION, TRUE, 0);
     std::exit(0);
   }
-  // While another program has the keyboard, the active window keeps its place and its focus
-  // and only its caption shows that it is not the one that takes the keys.
+  // While another program has the keyboard, the active window keeps its place among ours, its
+  // caption shows that it is not the one that takes the keys, and the focus leaves it as it
+  // leaves a window that loses the activation: no caret blinks and no blink wakes the program.
+  // A dialog remembers the control that had the focus, and gets it back with the keyboard.
   void activateEvent(display::NativeId id, bool active) override {
     HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id));
     Window* w = Find(hwnd);
+    Core& c = State();
     if (!w) return;
     if (!active) {
-      if (State().active == hwnd && w->active) SendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
-    } else if (State().active == hwnd) {
-      if (!w->active) SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+      if (c.active != hwnd || !w->active) return;
+      SendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
+      SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+      if (c.focus) SetFocus(nullptr);
+    } else if (c.active == hwnd) {
+      if (w->active) return;
+      SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+      SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
     } else if (InputAllowed(hwnd)) {
       SetActiveWindow(hwnd);
     }
@@ -218,6 +229,10 @@ bool MouseToMessage(const InputEvent& e, MSG* msg, bool remove) {
 }  // namespace
 
 std::unique_ptr<display::EventSink> MakeEventSink() { return std::make_unique<Sink>(); }
+
+void ReleaseMouseButtons() {
+  for (int vk : {VK_LBUTTON, VK_RBUTTON, 0x04}) UpdateKey(vk, false);
+}
 
 bool InputAllowed(HWND hwnd) {
   Core& c = State();

@@ -196,10 +196,20 @@ RECT DesktopIconRect(const Window& w);   // on the screen
 // Painting (paint.cpp)
 void InvalidateWindow(Window& w, const RECT* clientRect, bool erase, bool withChildren);
 void InvalidateAreaOfParent(const Window& w);   // after a child moved, hid or died
+// A surface for a top-level window (or its desktop icon) of width x height of the layer's
+// pixels: device pixels underneath, at the display's scale.
+SurfacePtr NewWindowSurface(cairo_format_t format, int width, int height);
 void EnsureSurface(Window& top);
 void PresentWindow(Window& top, RECT windowRect);
 HWND NextWindowToPaint();
 void PaintNonClientNow(Window& w);
+
+// A window manager moved a top-level window (geometry.cpp): the core follows.
+void MovedOnScreen(HWND hwnd, POINT topLeft);
+
+// The user moves a top-level window (move.cpp): by dragging its caption from `pointer`, or by
+// the keyboard.
+void TrackMove(HWND hwnd, bool byKeyboard, POINT pointer);
 
 // Focus and activation (focus.cpp)
 void ActivateAfterLoss(HWND leaving);
@@ -213,6 +223,8 @@ void KillTimersOf(HWND hwnd);
 std::unique_ptr<display::EventSink> MakeEventSink();
 bool TakeInput(MSG* msg, HWND filter, UINT min, UINT max, bool remove);
 bool InputAllowed(HWND hwnd);
+// Forgets the pressed mouse buttons (their release went to another program).
+void ReleaseMouseButtons();
 
 // The machine registry (machine_link.cpp): top-level windows of this process are published with
 // their class and properties; foreign handles are reached through it.

@@ -6,7 +6,8 @@
 
 namespace telvane::display {
 
-HeadlessDisplay::HeadlessDisplay(SIZE screen) : screen_(screen) {}
+HeadlessDisplay::HeadlessDisplay(SIZE device, int scale)
+    : device_(device), scale_(std::max(1, scale)), screen_{device.cx / scale_, device.cy / scale_} {}
 
 HeadlessDisplay::~HeadlessDisplay() {
   for (auto& w : windows_) {
@@ -203,7 +204,8 @@ bool HeadlessDisplay::isShown(NativeId id) const {
 }
 
 cairo_surface_t* HeadlessDisplay::compositeScreen() const {
-  cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, screen_.cx, screen_.cy);
+  cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, device_.cx, device_.cy);
+  cairo_surface_set_device_scale(screen, scale_, scale_);
   cairo_t* cr = cairo_create(screen);
   // The desktop: the classic background colour.
   cairo_set_source_rgb(cr, 0x00 / 255.0, 0x80 / 255.0, 0x80 / 255.0);

@@ -1,5 +1,5 @@
-// The headless screen: a virtual screen of TELVANE_SCREEN pixels ("640x350"; 640x480 when unset)
-// for tests and snapshots. It keeps the backing surface of every top-level window that the core
+// The headless screen: a virtual screen of TELVANE_SCREEN device pixels ("640x350"; 640x480 when
+// unset) at the scale of TELVANE_SCALE (or the one its size calls for), for tests and snapshots. It keeps the backing surface of every top-level window that the core
 // presents, composites the screen in z-order on demand, records the bell and the clipboard, and
 // lets a test inject keyboard and mouse input, which it hands to the core at once.
 #pragma once
@@ -15,12 +15,14 @@ namespace telvane::display {
 
 class HeadlessDisplay final : public Display {
  public:
-  explicit HeadlessDisplay(SIZE screen = {640, 480});
+  // A screen of `device` pixels, `scale` of them to one of the layer's each way.
+  explicit HeadlessDisplay(SIZE device = {640, 480}, int scale = 1);
   ~HeadlessDisplay() override;
-  // The size from TELVANE_SCREEN ("WIDTHxHEIGHT"), or 640x480.
+  // The device size from TELVANE_SCREEN ("WIDTHxHEIGHT"), or 640x480.
   static SIZE ScreenFromEnvironment();
 
   SIZE screenSize() const override { return screen_; }
+  int scale() const override { return scale_; }
   void createWindow(NativeId id, RECT rect, DWORD style, DWORD exStyle) override;
   void destroyWindow(NativeId id) override;
   void showWindow(NativeId id, bool visible) override;
@@ -73,7 +75,8 @@ class HeadlessDisplay final : public Display {
   cairo_surface_t* surface(NativeId id) const;
   RECT rect(NativeId id) const;
 
-  // The whole screen (desktop colour where no window is) as a new surface the caller destroys.
+  // The whole screen (desktop colour where no window is) as a new surface the caller destroys,
+  // in device pixels.
   cairo_surface_t* compositeScreen() const;
 
  private:
@@ -89,7 +92,9 @@ class HeadlessDisplay final : public Display {
   Native* find(NativeId id);
   const Native* find(NativeId id) const;
 
-  SIZE screen_;
+  SIZE device_;
+  int scale_;
+  SIZE screen_;   // in the layer's pixels
   std::vector<Native> windows_;   // bottom to top
   std::vector<UINT> beeps_;
   std::string clipboard_;
