@@ -81,6 +81,7 @@ void Minimize(Window& w) {
 
 void Restore(Window& w, bool activate) {
   HWND hwnd = w.handle;
+  Core& c = State();
   bool wasIconic = w.iconic;
   w.iconic = false;
   w.style &= ~WS_MINIMIZE;
@@ -95,7 +96,14 @@ void Restore(Window& w, bool activate) {
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
                 MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
   }
-  if (activate && Find(hwnd)) SetActiveWindow(hwnd);
+  if (!activate || !Find(hwnd)) return;
+  if (c.active != hwnd) {
+    SetActiveWindow(hwnd);
+  } else if (!c.focus || !IsDescendant(hwnd, c.focus)) {
+    // Active already as an icon, which took the keys itself: the focus comes back into the
+    // window (a dialog gives it to the control that had it).
+    SetFocus(hwnd);
+  }
 }
 
 // Shows or hides without touching the minimized state.
