@@ -1,0 +1,83 @@
+// Every window of the client on every kind of screen, from 640 x 350 to a HiDPI screen at twice
+// the scale: each lies on the screen and no control is cut by its parent. Pictures of the whole
+// screen go to the build folder's snapshots/screens/ (zelk_<window>_<screen>.png).
+#include <filesystem>
+
+#include "tests/client/client_fixture.h"
+
+namespace telvane::client::testing {
+namespace {
+
+std::string ScreenShotPath(const std::string& window, const test::ScreenCase& screen) {
+  const std::string folder = std::string(TELVANE_BINARY_DIR) + "/snapshots/screens";
+  std::filesystem::create_directories(folder);
+  return folder + "/zelk_" + window + "_" + screen.name + ".png";
+}
+
+LRESULT TemplateOnlyProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
+
+class ClientScreens : public ClientTest, public ::testing::WithParamInterface<test::ScreenCase> {
+ protected:
+  static test::Harness::Options OptionsFor(const test::ScreenCase& screen) {
+    test::Harness::Options options;
+    options.screen = screen.device;
+    options.scale = screen.scale;
+    return options;
+  }
+  ClientScreens() : ClientTest(OptionsFor(GetParam())) {}
+
+  // Checks the window and keeps a picture of the screen with it.
+  void Look(HWND top, const std::string& name) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(test::Harness::misfits(top), "");
+    EXPECT_TRUE(h.snapshotScreen(ScreenShotPath(name, GetParam())));
+  }
+};
+
+TEST_P(ClientScreens, EveryWindowFitsTheScreen) {
+  GivenOffice();
+  std::filesystem::copy_file(std::string(TELVANE_SOURCE_DIR) + "/help/ZELK.HLP", dir() + "ZELK.HLP");
+  // Bob's folder is gone, so that sending to him fails with the path of the message file.
+  std::filesystem::remove_all(store::UserFolderPath(dir(), 2));
+
+  Then([this] { Look(hWndFrame, "sheet"); });
+  Then([this] { h.command(hDlgSheet, IDM_ABOUT); });
+  ThenModal([this](HWND about) {
+    Look(about, "about");
+    QueueKey(VK_RETURN);
+  });
+  Then([this] { h.command(hDlgSheet, IDM_INDEX); });
+  Then([this] {
+    HWND help = FindWindow(help::kHelpWindowClass, nullptr);
+    ASSERT_NE(help, nullptr);
+    Look(help, "help");
+    SendMessage(help, WM_CLOSE, 0, 0);
+  });
+  // The sign-in, options and file dialogs, as their templates make them, centred.
+  for (const char* name : {"UserBox", "Options", "DlgOpenBox"}) {
+    Then([this, name] {
+      HWND dialog = CreateDialog(hInstZelk, name, hWndFrame, TemplateOnlyProc);
+      ASSERT_NE(dialog, nullptr);
+      kit::CentreOnScreen(dialog);
+      ShowWindow(dialog, SW_SHOW);
+      h.pump();
+      Look(dialog, std::string("template_") + name);
+      DestroyWindow(dialog);
+    });
+  }
+  Choose(IDC_TO, 1);
+  Press(IDC_SEND);
+  PassNotice("Sending telephone message to\r\nBob Adams");
+  ThenModal([this](HWND box) {
+    EXPECT_EQ(test::Harness::text(box, IDC_MSGBOX_TEXT).rfind("Unable to create message file\r\n", 0), 0u);
+    Look(box, "message_box");
+    QueueKey(VK_RETURN);
+  });
+  EXPECT_EQ(Run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ClientScreens, ::testing::ValuesIn(test::kEveryScreen),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace telvane::client::testing
