@@ -74,7 +74,7 @@ void Minimize(Window& w) {
   CurrentDisplay().showWindow(reinterpret_cast<std::uintptr_t>(hwnd), true);
   CurrentDisplay().setIconic(reinterpret_cast<std::uintptr_t>(hwnd), true);
   ShowDesktopIcon(w);
-  if (c.focus && IsDescendant(hwnd, c.focus)) SetFocus(nullptr);
+  PutFocusAside(w);
   SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
   if (c.active == hwnd) ActivateAfterLoss(w.owner);
 }
@@ -97,13 +97,10 @@ void Restore(Window& w, bool activate) {
                 MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
   }
   if (!activate || !Find(hwnd)) return;
-  if (c.active != hwnd) {
-    SetActiveWindow(hwnd);
-  } else if (!c.focus || !IsDescendant(hwnd, c.focus)) {
-    // Active already as an icon, which took the keys itself: the focus comes back into the
-    // window (a dialog gives it to the control that had it).
-    SetFocus(hwnd);
-  }
+  // An icon that was active already took the keys itself: activating it again changes nothing,
+  // so the focus is given back here either way.
+  if (c.active != hwnd) SetActiveWindow(hwnd);
+  if (Window* again = Find(hwnd); again && c.active == hwnd) GiveFocusBack(*again);
 }
 
 // Shows or hides without touching the minimized state.

@@ -65,23 +65,21 @@ class Sink final : public display::EventSink {
     std::exit(0);
   }
   // While another program has the keyboard, the active window keeps its place among ours, its
-  // caption shows that it is not the one that takes the keys, and the focus leaves it as it
-  // leaves a window that loses the activation: no caret blinks and no blink wakes the program.
-  // A dialog remembers the control that had the focus, and gets it back with the keyboard.
+  // caption shows that it is not the one that takes the keys, and the focus leaves it: no caret
+  // blinks and no blink wakes the program. The keyboard coming back brings the focus back to
+  // the window that had it.
   void activateEvent(display::NativeId id, bool active) override {
     HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id));
     Window* w = Find(hwnd);
-    Core& c = State();
     if (!w) return;
     if (!active) {
-      if (c.active != hwnd || !w->active) return;
+      if (State().active != hwnd || !w->active) return;
       SendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
-      SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
-      if (c.focus) SetFocus(nullptr);
-    } else if (c.active == hwnd) {
+      if (Window* again = Find(hwnd)) PutFocusAside(*again);
+    } else if (State().active == hwnd) {
       if (w->active) return;
       SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
-      SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+      if (Window* again = Find(hwnd); again && !again->iconic) GiveFocusBack(*again);
     } else if (InputAllowed(hwnd)) {
       SetActiveWindow(hwnd);
     }

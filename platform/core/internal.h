@@ -65,6 +65,9 @@ struct Window {
 
   bool iconic = false;
   bool active = false;       // caption drawn active
+  // Top-level windows: the window inside that had the focus when the window was minimized or the
+  // keyboard went to another program; it gets the focus back.
+  HWND focusToRestore = nullptr;
   bool destroying = false;
 
   // Painting: the invalid part of the client area (client coordinates) and whether the
@@ -213,6 +216,10 @@ void TrackMove(HWND hwnd, bool byKeyboard, POINT pointer);
 
 // Focus and activation (focus.cpp)
 void ActivateAfterLoss(HWND leaving);
+// Takes the focus out of a top-level window, remembering where it was; gives it back there (or
+// to the window itself when that one is gone, disabled or hidden).
+void PutFocusAside(Window& top);
+void GiveFocusBack(Window& top);
 void ForgetWindow(HWND hwnd);   // focus, capture, active, sys-modal no longer point at it
 
 // Timers (timers.cpp)
