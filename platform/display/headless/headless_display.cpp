@@ -67,6 +67,19 @@ void HeadlessDisplay::moveWindow(NativeId id, RECT rect) {
   if (Native* n = find(id)) n->rect = rect;
 }
 
+bool HeadlessDisplay::beginManagedMove(NativeId id, POINT screen, bool keyboard) {
+  if (!managesMoves_) return false;
+  moveRequests_.push_back({id, screen, keyboard});
+  return true;
+}
+
+void HeadlessDisplay::managerMoved(NativeId id, POINT topLeft) {
+  Native* n = find(id);
+  if (!n) return;
+  n->rect = {topLeft.x, topLeft.y, topLeft.x + (n->rect.right - n->rect.left), topLeft.y + (n->rect.bottom - n->rect.top)};
+  if (sink_) sink_->movedEvent(id, topLeft);
+}
+
 void HeadlessDisplay::raiseWindow(NativeId id) {
   auto it = std::find_if(windows_.begin(), windows_.end(), [id](const Native& n) { return n.id == id; });
   if (it != windows_.end()) std::rotate(it, it + 1, windows_.end());
@@ -102,6 +115,10 @@ void HeadlessDisplay::wheel(int delta, POINT screen) {
 
 void HeadlessDisplay::requestClose(NativeId id) {
   if (sink_) sink_->closeEvent(id);
+}
+
+void HeadlessDisplay::keyboardFocus(NativeId id, bool ours) {
+  if (sink_) sink_->activateEvent(id, ours);
 }
 
 unsigned char HeadlessDisplay::CharacterOf(int vk, unsigned mods) {

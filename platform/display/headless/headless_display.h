@@ -32,6 +32,18 @@ class HeadlessDisplay final : public Display {
   bool managesIcons() override { return managesIcons_; }
   void setManagesIcons(bool manages) { managesIcons_ = manages; }
   void moveWindow(NativeId id, RECT rect) override;
+  // Without a window manager the core moves windows itself; a test can make the screen behave
+  // as if one did (setManagesMoves(true)): it then records each move handed to it, and
+  // managerMoved() reports a move the manager made.
+  bool beginManagedMove(NativeId id, POINT screen, bool keyboard) override;
+  void setManagesMoves(bool manages) { managesMoves_ = manages; }
+  struct MoveRequest {
+    NativeId id;
+    POINT at;
+    bool keyboard;
+  };
+  const std::vector<MoveRequest>& moveRequests() const { return moveRequests_; }
+  void managerMoved(NativeId id, POINT topLeft);
   void raiseWindow(NativeId id) override;
   void setTitle(NativeId id, const std::string& title) override;
   void present(NativeId id, cairo_surface_t* surface, RECT windowRect) override;
@@ -46,6 +58,8 @@ class HeadlessDisplay final : public Display {
   void mouse(MouseAction action, MouseButton button, POINT screen);
   void wheel(int delta, POINT screen);
   void requestClose(NativeId id);
+  // The keyboard goes to a window of another program (false), or comes back to this one.
+  void keyboardFocus(NativeId id, bool ours);
 
   // Keyboard input as a user makes it. `mods` combines kShift, kControl and kAlt: the modifier
   // keys go down before the key and up after it, and the key carries the character a US
@@ -101,6 +115,8 @@ class HeadlessDisplay final : public Display {
   NativeId grab_ = 0;
   POINT cursor_{};
   bool managesIcons_ = false;
+  bool managesMoves_ = false;
+  std::vector<MoveRequest> moveRequests_;
 };
 
 }  // namespace telvane::display
