@@ -91,7 +91,7 @@ LRESULT SystemCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
       } else {
         pointer = ScreenPointOf(lParam);
       }
-      TrackMove(TopLevelOf(hwnd), byKeyboard, pointer);
+      TrackMove(hwnd, byKeyboard, pointer);   // top-level windows only
       break;
     }
     default: break;   // sizing and maximizing are not offered

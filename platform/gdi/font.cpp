@@ -156,8 +156,11 @@ LOGFONT SystemLogFont() {
   return lf;
 }
 
-std::shared_ptr<const RealizedFont> RealizedFont::Realize(const LOGFONT& logFont) {
+std::shared_ptr<const RealizedFont> RealizedFont::Realize(const LOGFONT& requested) {
   static std::map<std::string, std::weak_ptr<const RealizedFont>> cache;
+  // A height of 0 asks for the system font's size, which follows the screen.
+  LOGFONT logFont = requested;
+  if (logFont.lfHeight == 0) logFont.lfHeight = SystemLogFont().lfHeight;
   std::string key = CacheKey(logFont);
   if (auto found = cache[key].lock()) return found;
   auto font = std::make_shared<RealizedFont>();
@@ -178,13 +181,13 @@ bool RealizedFont::load(const LOGFONT& lf) {
   if (!face_ || cairo_font_face_status(face_.get()) != CAIRO_STATUS_SUCCESS) return false;
   options_ = RenderingOptions();
 
+  // Em size: a negative height asks for the character height, a positive one for the cell.
   ScaledFontPtr probe = MakeScaled(face_.get(), kSystemFontEm, kSystemFontEm, options_.get());
   if (cairo_scaled_font_status(probe.get()) != CAIRO_STATUS_SUCCESS) return false;
   FaceUnits units = ReadFaceUnits(probe.get());
-  // Em size: a negative height asks for the character height, a positive one for the cell, and
-  // 0 for the system font's size.
-  const LONG height = lf.lfHeight != 0 ? lf.lfHeight : SystemLogFont().lfHeight;
-  double em = height < 0 ? -static_cast<double>(height) : height * units.unitsPerEm / units.lineSpacing;
+  double em = kSystemFontEm;
+  if (lf.lfHeight < 0) em = -static_cast<double>(lf.lfHeight);
+  if (lf.lfHeight > 0) em = lf.lfHeight * units.unitsPerEm / units.lineSpacing;
 
   double emX = em;
   scaled_ = MakeScaled(face_.get(), emX, em, options_.get());
