@@ -18,13 +18,7 @@ LRESULT TemplateOnlyProc(HWND, UINT message, WPARAM, LPARAM) { return message ==
 
 class ClientScreens : public ClientTest, public ::testing::WithParamInterface<test::ScreenCase> {
  protected:
-  static test::Harness::Options OptionsFor(const test::ScreenCase& screen) {
-    test::Harness::Options options;
-    options.screen = screen.device;
-    options.scale = screen.scale;
-    return options;
-  }
-  ClientScreens() : ClientTest(OptionsFor(GetParam())) {}
+  ClientScreens() : ClientTest(test::OptionsFor(GetParam())) {}
 
   // Checks the window and keeps a picture of the screen with it.
   void Look(HWND top, const std::string& name) {

@@ -15,13 +15,7 @@ std::string ScreenShotPath(const std::string& window, const test::ScreenCase& sc
 
 class SetupScreens : public SetupTest, public ::testing::WithParamInterface<test::ScreenCase> {
  protected:
-  static test::Harness::Options OptionsFor(const test::ScreenCase& screen) {
-    test::Harness::Options options;
-    options.screen = screen.device;
-    options.scale = screen.scale;
-    return options;
-  }
-  SetupScreens() : SetupTest(OptionsFor(GetParam())) {}
+  SetupScreens() : SetupTest(test::OptionsFor(GetParam())) {}
 
   void Look(HWND top, const std::string& name) {
     SCOPED_TRACE(name);

@@ -145,4 +145,12 @@ class Harness {
   std::vector<std::pair<std::string, std::string>> savedEnv_;   // name, value ("\1" = unset)
 };
 
+// The harness's options for one of those screens.
+inline Harness::Options OptionsFor(const ScreenCase& screen) {
+  Harness::Options options;
+  options.screen = screen.device;
+  options.scale = screen.scale;
+  return options;
+}
+
 }  // namespace telvane::test
