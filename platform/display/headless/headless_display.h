@@ -1,7 +1,8 @@
 // The headless screen: a virtual screen of TELVANE_SCREEN device pixels ("640x350"; 640x480 when
-// unset) at the scale of TELVANE_SCALE (or the one its size calls for), for tests and snapshots. It keeps the backing surface of every top-level window that the core
-// presents, composites the screen in z-order on demand, records the bell and the clipboard, and
-// lets a test inject keyboard and mouse input, which it hands to the core at once.
+// unset) at the scale of TELVANE_SCALE (or the one its size calls for), for tests and snapshots.
+// It keeps the backing surface of every top-level window that the core presents, composites the
+// screen in z-order on demand, records the bell and the clipboard, and lets a test inject
+// keyboard and mouse input, which it hands to the core at once.
 #pragma once
 
 #include <cairo.h>
