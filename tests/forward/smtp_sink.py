@@ -10,6 +10,7 @@ which prints "listening PORT" and writes each message it takes to DIR/NNNN.eml, 
 envelope's recipients as a first line "X-Envelope-To: ...", until it gets SIGTERM.
 """
 import argparse
+import logging
 import os
 import signal
 import socket
@@ -19,8 +20,14 @@ import sys
 import threading
 import time
 
+import warnings
+
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
+
+# aiosmtpd's own warnings about its settings and deprecations say nothing about the monitor.
+logging.getLogger("mail.log").setLevel(logging.ERROR)
+warnings.filterwarnings("ignore", module="aiosmtpd")
 
 
 def free_port():
@@ -109,7 +116,9 @@ class Server:
                 handler.logins.append((mechanism, ok))
                 return AuthResult(success=ok)
 
-            kwargs.update(authenticator=authenticate, auth_required=True, auth_require_tls=True)
+            # With implicit TLS aiosmtpd cannot tell that the connection is encrypted: it is.
+            kwargs.update(authenticator=authenticate, auth_required=True,
+                          auth_require_tls=tls != "implicit")
         self.controller = Controller(handler, hostname="127.0.0.1", port=port, ssl_context=context,
                                      **kwargs)
 
