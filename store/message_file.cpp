@@ -161,8 +161,8 @@ Result<MessageRecord> ReadMessageFile(const std::string& path) {
 
 Result<std::vector<std::string>> ListMessageFiles(const std::string& folderPath) {
   std::vector<std::string> names;
-  Status status =
-      ForEachMessageFile(folderPath, [&](std::string_view name, std::uint64_t) { names.emplace_back(name); });
+  Status status = ForEachMessageFile(
+      folderPath, [&](std::string_view name, std::uint64_t) { names.emplace_back(name); });
   if (!status) return status.error();
   return names;
 }
