@@ -66,7 +66,7 @@ struct ForwardService {
   std::unique_ptr<fw::FolderWatch> watch;
   unsigned intervalSeconds = 30;
   HWND hwnd = nullptr;
-  fw::PassRequest request;    // what the pass asked for lists
+  fw::PassRequest request;    // what the next pass is to list
   bool passPosted = false;
   bool listing = false;       // the list timer runs
 };
@@ -97,8 +97,7 @@ void RunPass() {
   ForwardService& f = *gForward;
   f.passPosted = false;
   const fw::PassRequest request = std::exchange(f.request, {});
-  const std::uint64_t now = SteadyMs();
-  const fw::PassOutcome outcome = f.forwarder->Pass(request, now);
+  const fw::PassOutcome outcome = f.forwarder->Pass(request, SteadyMs());
 
   // Folders of new users get their watch; folders inotify cannot see get listed.
   f.watch->Sync(f.forwarder->UserIds());
@@ -112,6 +111,8 @@ void RunPass() {
     f.listing = listing;
   }
   if (outcome.wakeAtMs) {
+    // Counted from now: sending may have taken a while.
+    const std::uint64_t now = SteadyMs();
     const std::uint64_t wait = *outcome.wakeAtMs > now ? *outcome.wakeAtMs - now : 1;
     SetTimer(f.hwnd, kRetryTimer, static_cast<UINT>(std::min<std::uint64_t>(wait, 3600000)), nullptr);
   } else {
