@@ -28,6 +28,7 @@ from aiosmtpd.smtp import AuthResult, LoginPassword
 # aiosmtpd's own warnings about its settings and deprecations say nothing about the monitor.
 logging.getLogger("mail.log").setLevel(logging.ERROR)
 warnings.filterwarnings("ignore", module="aiosmtpd")
+warnings.filterwarnings("ignore", message="Requiring AUTH while not requiring TLS")
 
 
 def free_port():
