@@ -207,6 +207,7 @@ void StartPasswordChange(HWND dialog, UserDialogState& state) {
                      "Old password is incorrect")) {
     return;
   }
+  state.step = Step::Change;
   HWND button = GetDlgItem(dialog, IDC_USER_NEW);
   ShowWindow(button, SW_HIDE);
   // The outlines of New go, and the field's come.
@@ -217,7 +218,6 @@ void StartPasswordChange(HWND dialog, UserDialogState& state) {
   ShowWindow(GetDlgItem(dialog, IDC_USER_NEWPASSWORD), SW_SHOW);
   ShowWindow(GetDlgItem(dialog, IDC_USER_NEWLABEL), SW_SHOW);
   SetFocus(GetDlgItem(dialog, IDC_USER_NEWPASSWORD));
-  state.step = Step::Change;
 }
 
 void PaintUserDialog(HWND dialog, const UserDialogState& state) {
