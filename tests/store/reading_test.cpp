@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -152,6 +153,21 @@ TEST_F(ReadingStore, RewriteTakesOnlyTheMessagesThatWereShown) {
   EXPECT_EQ(Kept(), (std::vector<std::pair<std::string, int>>{{"good", 0}}));
   EXPECT_EQ(NewFroms(), std::multiset<std::string>{"newcomer"});
   EXPECT_TRUE(std::filesystem::is_directory(folder() + "/BROKEN.MSG"));
+}
+
+// Reading shows at most 65,535 kept messages; a rewrite keeps every one the file holds.
+TEST_F(ReadingStore, RewriteKeepsRecordsPastWhatReadingShows) {
+  GivenKept(std::vector<MessageRecord>(kMaxKeptRecords, Message("many")));
+  const std::string name = GivenNew("one more", 1);
+  ASSERT_TRUE(RewriteAfterReading(dir(), kUser, {Shown(name)}));
+  ASSERT_TRUE(RewriteAfterReading(dir(), kUser, {}));
+  const std::uint64_t size = std::filesystem::file_size(userPath());
+  EXPECT_EQ(size, kUserHeaderSize + (kMaxKeptRecords + 1) * kMessageRecordSize);
+  std::ifstream in(userPath(), std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(size - kMessageRecordSize));
+  MessageRecord::Storage last{};
+  in.read(reinterpret_cast<char*>(last.data()), last.size());
+  EXPECT_EQ(MessageRecord::FromStored(last).text(MessageField::From), "one more");
 }
 
 TEST_F(ReadingStore, ShortMessageFileIsTakenAsFarAsItGoes) {
