@@ -113,8 +113,7 @@ void ReadCommand(HWND sheet) {
     answer = RunUserDialog(sheet);
   }
   MarkChanges = 0;
-  // The new-message notice may have begun a reading while the dialog was open.
-  if (answer == IDC_USER_OK && SheetMode == SHEETMODE::Compose) EnterReadMode(sheet, TRUE);
+  if (answer == IDC_USER_OK) EnterReadMode(sheet, TRUE);
 }
 
 void EnterReadMode(HWND sheet, BOOL move) {
@@ -205,7 +204,7 @@ void FinishReading(HWND sheet) {
 
 void UserCommand(HWND sheet) {
   const WORD previous = ShownUser;
-  if (RunUserDialog(sheet) != IDC_USER_OK || SheetMode == SHEETMODE::Compose) return;
+  if (RunUserDialog(sheet) != IDC_USER_OK) return;
   const WORD chosen = ShownUser;
   ShownUser = previous;
   FinishReading(sheet);
