@@ -75,11 +75,6 @@ WORD CountKeptMessages() {
   return count ? static_cast<WORD>(std::min<std::size_t>(*count, 0xFFFF)) : 0;
 }
 
-void NotifyMonitor() {
-  HWND monitor = FindWindow(kMonitorClassName, nullptr);
-  if (monitor) PostMessage(monitor, WM_TIMER, 0, 0);
-}
-
 void ShowRewriteFailure(HWND sheet, const telvane::store::FileError& error) {
   const std::string text =
       (error.writing ? "Error writing message file\r\n" : "Unable to open message file\r\n") + error.path;
