@@ -9,7 +9,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "client/globals.h"
