@@ -1,9 +1,10 @@
 // Every window of the client on every kind of screen, from 640 x 350 to a HiDPI screen at twice
-// the scale: each lies on the screen and no control is cut by its parent. Pictures of the whole
+// the scale: each lies on the screen and no control is cut by its parent (the options and file
+// dialogs as their templates make them). Pictures of the whole
 // screen go to the build folder's snapshots/screens/ (zelk_<window>_<screen>.png).
 #include <filesystem>
 
-#include "tests/client/client_fixture.h"
+#include "tests/client/reading_fixture.h"
 
 namespace telvane::client::testing {
 namespace {
@@ -16,9 +17,9 @@ std::string ScreenShotPath(const std::string& window, const test::ScreenCase& sc
 
 LRESULT TemplateOnlyProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
 
-class ClientScreens : public ClientTest, public ::testing::WithParamInterface<test::ScreenCase> {
+class ClientScreens : public ReadingTest, public ::testing::WithParamInterface<test::ScreenCase> {
  protected:
-  ClientScreens() : ClientTest(test::OptionsFor(GetParam())) {}
+  ClientScreens() : ReadingTest(test::OptionsFor(GetParam())) {}
 
   // Checks the window and keeps a picture of the screen with it.
   void Look(HWND top, const std::string& name) {
@@ -47,8 +48,8 @@ TEST_P(ClientScreens, EveryWindowFitsTheScreen) {
     Look(help, "help");
     SendMessage(help, WM_CLOSE, 0, 0);
   });
-  // The sign-in, options and file dialogs, as their templates make them, centred.
-  for (const char* name : {"UserBox", "Options", "DlgOpenBox"}) {
+  // The options and file dialogs, as their templates make them, centred.
+  for (const char* name : {"Options", "DlgOpenBox"}) {
     Then([this, name] {
       HWND dialog = CreateDialog(hInstZelk, name, hWndFrame, TemplateOnlyProc);
       ASSERT_NE(dialog, nullptr);
@@ -59,6 +60,16 @@ TEST_P(ClientScreens, EveryWindowFitsTheScreen) {
       DestroyWindow(dialog);
     });
   }
+  // Reading, after the sign-in dialog. The messages come after the first check for new ones,
+  // so that no notice shows before.
+  Then([this] { GivenNew(1, {"Dana Price", "Carl Ortiz"}); });
+  Press(IDC_READ);
+  ThenModal([this](HWND signIn) {
+    Look(signIn, "sign_in");
+    h.clickControl(signIn, IDC_USER_OK);
+  });
+  Then([this] { Look(hWndFrame, "reading"); });
+  Press(IDC_READ);   // Edit: back to a blank form
   Choose(IDC_TO, 1);
   Press(IDC_SEND);
   PassNotice("Sending telephone message to\r\nBob Adams");
