@@ -67,13 +67,14 @@ class Sink final : public display::EventSink {
   // While another program has the keyboard, the active window keeps its place among ours, its
   // caption shows that it is not the one that takes the keys, and the focus leaves it: no caret
   // blinks and no blink wakes the program. The keyboard coming back brings the focus back to
-  // the window that had it.
+  // the window that had it. A system-modal window keeps the keyboard whatever the screen's
+  // focus does (the display holds all input for it).
   void activateEvent(display::NativeId id, bool active) override {
     HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id));
     Window* w = Find(hwnd);
     if (!w) return;
     if (!active) {
-      if (State().active != hwnd || !w->active) return;
+      if (State().active != hwnd || !w->active || State().sysModal) return;
       SendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
       if (Window* again = Find(hwnd)) PutFocusAside(*again);
     } else if (State().active == hwnd) {

@@ -214,6 +214,20 @@ TEST_F(MessageBoxTest, SystemModalBoxHoldsAllInputUntilAnswered) {
   ShowMessageBox(owner_, 1, "Plain", "Ok", 0);
 }
 
+// The screen's focus moving to another program's window while a system-modal box holds all
+// input takes nothing from the box: its button keeps the focus and Escape still answers it.
+TEST_F(MessageBoxTest, SystemModalBoxKeepsTheKeysWhenTheScreensFocusMoves) {
+  h_.thenModal([&](HWND box) {
+    HWND focused = GetFocus();
+    EXPECT_TRUE(IsChild(box, focused));
+    h_.display().keyboardFocus(reinterpret_cast<std::uintptr_t>(box), false);
+    h_.pump();
+    EXPECT_EQ(GetFocus(), focused);
+    pressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(ShowMessageBox(owner_, 1, "You have mail", "Read|Cancel", 1), 0);
+}
+
 TEST_F(MessageBoxTest, NestedBoxesKeepTheirOwnTextsAndLabels) {
   h_.thenModal([&](HWND outer) {
     h_.thenModal([&](HWND inner) {
