@@ -78,6 +78,14 @@ TEST_P(ClientScreens, EveryWindowFitsTheScreen) {
     Look(box, "message_box");
     QueueKey(VK_RETURN);
   });
+  // Exit leaves the client as an icon at the bottom of the screen.
+  Key('X', test::Harness::kAlt);
+  Then([this] {
+    ASSERT_TRUE(IsIconic(hWndFrame));
+    const RECT icon = h.display().rect(reinterpret_cast<std::uintptr_t>(hWndFrame));
+    EXPECT_EQ(icon.bottom, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_TRUE(h.snapshotScreen(ScreenShotPath("icon", GetParam())));
+  });
   EXPECT_EQ(Run(), 0);
 }
 
