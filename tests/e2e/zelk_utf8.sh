@@ -77,7 +77,7 @@ wait_for has_messages 2 || fail "the second message to Zoë was not written"
 "$BUILD/tools/zdemo-office" --dump "$PHONE"/USER0001/*.MSG >"$WORK/dump.txt" || fail "--dump with a glob failed"
 [ "$(grep -c '^==> ' "$WORK/dump.txt")" -eq 2 ] || fail "--dump did not show both files: $(cat "$WORK/dump.txt")"
 
-keys alt+x
+kill -TERM "$ZELK_PID"
 expect_exit "$ZELK_PID" 0 "zelk"
 
 # --- ZELK.INI by hand, in UTF-8 ----------------------------------------------------------------
