@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/core/clock.h"
-#include "tests/client/client_fixture.h"
+#include "tests/client/reading_fixture.h"
 #include "tests/platform/machine_peer_process.h"
 
 namespace telvane::client::testing {
@@ -21,10 +21,10 @@ LRESULT TickSpy(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
   return ZELK(sheet, message, wParam, lParam);
 }
 
-class OptionsTest : public ClientTest {
+class OptionsTest : public ReadingTest {
  protected:
   OptionsTest() : OptionsTest(test::Harness::Options{}) {}
-  explicit OptionsTest(const test::Harness::Options& options) : ClientTest(options) { g_ticks.clear(); }
+  explicit OptionsTest(const test::Harness::Options& options) : ReadingTest(options) { g_ticks.clear(); }
 
   std::string ProfilePath() const { return h.windowsDir() + "/ZELK.INI"; }
   std::string ProfileText() const {
@@ -56,6 +56,7 @@ class OptionsTest : public ClientTest {
   static void SelectUser(HWND dialog, int index) {
     SendDlgItemMessage(dialog, IDC_OPT_USER, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
   }
+  using ReadingTest::Checked;
   static bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) != 0; }
 };
 
@@ -253,27 +254,30 @@ TEST_F(OptionsTest, SameDefaultUserKeepsTheSignIn) {
   EXPECT_EQ(Run(), 0);
 }
 
-// While messages are shown, a new default user changes the home user only.
+// While messages are shown, a new default user changes the home user only: the messages shown
+// stay those of the user who signed in, and so do the caption and the sign-in.
 TEST_F(OptionsTest, NewDefaultUserWhileReadingChangesTheHomeUserOnly) {
   GivenOffice();
-  Then([] {
-    SheetMode = SHEETMODE::ReadNew;
-    ShownUser = 3;
-    ShownUserName = "Cy Young";
-  });
+  GivenNew(1, {"Dana Price"});
+  Answer("Ann Lee, You Have 1 New Message ", 2);   // the first check, at start-up
+  StartReading();
   InOptions([this](HWND dialog) {
+    ASSERT_EQ(SheetMode, SHEETMODE::ReadNew);
     SelectUser(dialog, 1);
     Save(dialog);
   });
   Then([] {
+    EXPECT_EQ(SheetMode, SHEETMODE::ReadNew);
     EXPECT_EQ(HomeUser, 2);
     EXPECT_EQ(HomeUserName, "Bob Adams");
-    EXPECT_EQ(ShownUser, 3);
-    EXPECT_EQ(ShownUserName, "Cy Young");
+    EXPECT_EQ(ShownUser, 1);
+    EXPECT_EQ(ShownUserName, "Ann Lee");
+    EXPECT_EQ(Text(IDC_FROMTEXT), "Dana Price");
     EXPECT_EQ(Caption(), "Telvane - Ann Lee");
     EXPECT_EQ(Text(IDC_OPERATOR), "Ann Lee");
     EXPECT_EQ(reinterpret_cast<UINT_PTR>(GetProp(hWndFrame, kUserIdProperty)), 2u);
-    SheetMode = SHEETMODE::Compose;
+    EXPECT_EQ(TimerUser, 2);
+    EXPECT_FALSE(SignedIn);
   });
   EXPECT_EQ(Run(), 0);
 }
@@ -361,6 +365,25 @@ TEST_F(OptionsTest, SavedIntervalRestartsOrStopsTheTimerAtOnce) {
     });
     EXPECT_EQ(Run(), 0);
   }
+}
+
+// The new period governs the new-message notice from the save on.
+TEST_F(OptionsTest, NewIntervalGovernsTheNoticeAtOnce) {
+  GivenOffice();
+  InOptions([this](HWND dialog) {
+    SetDlgItemText(dialog, IDC_OPT_SECONDS, "10");
+    Save(dialog);
+  });
+  Then([this] {
+    GivenNew(1, {"Dana Price"});
+    h.advance(9'000);
+  });
+  Then([this] {
+    EXPECT_EQ(GetActiveWindow(), hWndFrame) << "a notice before the period ended";
+    h.advance(1'000);
+  });
+  Answer("Ann Lee, You Have 1 New Message ", 2);
+  EXPECT_EQ(Run(), 0);
 }
 
 // Without a home user no timer starts, whatever the interval.

@@ -2,8 +2,9 @@
 # The options dialog on a real X server, by keyboard: Alt+H and "Zelk Options" open it over the
 # sheet with the workstation's settings; a first letter picks the default user, the seconds and
 # the radio buttons are set, and Save writes ZELK.INI (in UTF-8, the old message types gone) and
-# takes effect at once: the caption and Operator name the new user. A client that serves Bob
-# refuses him as another client's default user, and the dialog stays open until Cancel.
+# takes effect at once: the caption names the new user, and a message sent to her is announced
+# within the new period. A client that serves Bob refuses him as another client's default user,
+# and the dialog stays open until Cancel.
 set -euo pipefail
 
 source "$(dirname "$0")/lib/x11.bash"
@@ -67,6 +68,17 @@ start_program bob zelk "Bob Adams"
 BOB_PID=$PROGRAM_PID
 bob_frame=$(window "Telvane - Bob Adams") || true
 [ -n "$bob_frame" ] || fail "the client for Bob Adams is not shown"
+
+# --- the new interval governs the notice at once ---------------------------------------------
+# Bob sends Carol a message: her client, checking every 5 seconds now instead of 30, announces it
+# within the wait's 10 seconds, system-modal as saved.
+xdotool windowfocus --sync "$bob_frame" 2>/dev/null || true
+keys c alt+s
+wait_for windows_are 2 || fail "Carol's client announced no new message within 10 seconds"
+keep_screenshot notice
+keys Escape
+wait_for windows_are 1 || fail "Escape did not close the notice"
+
 before=$(cat "$TELVANE_WINDIR/ZELK.INI")
 xdotool windowfocus --sync "$frame" 2>/dev/null || true
 open_options
