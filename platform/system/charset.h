@@ -11,8 +11,9 @@ namespace telvane::system {
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp);
 // The 1252 byte of a code point, or -1 when 1252 lacks it.
 int ByteOfCodePoint(char32_t cp);
-// UTF-8 to 1252: characters 1252 lacks, and each malformed byte, become `replacement`.
-std::string DecodeToCp1252(std::string_view text, char replacement);
+// UTF-8 to 1252: characters 1252 lacks become `replacement`; a malformed byte becomes
+// `replacement` too, or stays as it is when `keepMalformed`.
+std::string DecodeToCp1252(std::string_view text, char replacement, bool keepMalformed);
 
 // The wide form of a character that 1252 lacks (see text_edge.h): the byte 0x81 followed by
 // four upper-case hexadecimal digits of the character's UTF-16 code unit; a character beyond

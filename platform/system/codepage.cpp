@@ -207,14 +207,14 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
   return length;
 }
 
-std::string DecodeToCp1252(std::string_view text, char replacement) {
+std::string DecodeToCp1252(std::string_view text, char replacement, bool keepMalformed) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     char32_t cp = 0;
     const std::size_t length = DecodeUtf8(text, i, cp);
     if (length == 0) {
-      out += replacement;
+      out += keepMalformed ? text[i] : replacement;
       ++i;
       continue;
     }
@@ -225,7 +225,7 @@ std::string DecodeToCp1252(std::string_view text, char replacement) {
   return out;
 }
 
-std::string Utf8ToCp1252(std::string_view text, char replacement) { return DecodeToCp1252(text, replacement); }
+std::string Utf8ToCp1252(std::string_view text, char replacement) { return DecodeToCp1252(text, replacement, false); }
 
 }  // namespace telvane::system
 
