@@ -18,8 +18,10 @@ std::string DecodeToCp1252(std::string_view text, char replacement, bool keepMal
 // The wide form of a character that 1252 lacks (see text_edge.h): the byte 0x81 followed by
 // four upper-case hexadecimal digits of the character's UTF-16 code unit; a character beyond
 // U+FFFF takes two forms, of its surrogate pair. Digits are read in either case, so a text that
-// went through AnsiUpper or AnsiLower still holds the same character. U+0081 itself takes the
-// wide form too, so that a 0x81 byte before four digits is never taken for one by accident.
+// went through AnsiUpper or AnsiLower still holds the same character. Only characters that 1252
+// lacks and that are no control characters have a wide form (a form naming any other is read as
+// the bytes it is), and U+0081 itself, so that a 0x81 byte before four digits is never taken
+// for one by accident. A control character 1252 lacks (U+0080, U+0085...) becomes '?'.
 inline constexpr char kWideMark = '\x81';
 inline constexpr std::size_t kWideFormLength = 5;
 // The length of the wide form at text[i] (5, or 10 for a surrogate pair) with cp set; 0 when
@@ -29,8 +31,7 @@ std::size_t WideCharAt(std::string_view text, std::size_t i, char32_t& cp);
 std::size_t WideFormStart(std::string_view text, std::size_t i);
 void AppendWideChar(std::string& out, char32_t cp);
 // UTF-8 to 1252 without loss: a character 1252 lacks becomes its wide form; a byte that is not
-// UTF-8 is taken as the 1252 character it is (a name written in a single-byte code page). The
-// character 0x81 always takes its wide form.
+// UTF-8 is taken as the 1252 character it is (a name written in a single-byte code page).
 std::string LosslessCp1252(std::string_view text);
 }  // namespace telvane::system
 

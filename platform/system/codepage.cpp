@@ -90,6 +90,13 @@ long WideUnitAt(std::string_view text, std::size_t i) {
   return unit;
 }
 
+// Whether a character is held in the wide form: those 1252 lacks, but no control character,
+// so that a wide form read from a store file or a settings file never brings in a line break or
+// a character 1252 has under another spelling; and 0x81, which a stray byte of that value keeps.
+bool HasWideForm(char32_t cp) {
+  return cp == static_cast<unsigned char>(kWideMark) || (cp >= 0xA0 && ByteOfCodePoint(cp) < 0);
+}
+
 bool IsHighSurrogate(long unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(long unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -105,6 +112,7 @@ std::size_t WideCharAt(std::string_view text, std::size_t i, char32_t& cp) {
   const long unit = WideUnitAt(text, i);
   if (unit < 0 || IsLowSurrogate(unit)) return 0;
   if (!IsHighSurrogate(unit)) {
+    if (!HasWideForm(static_cast<char32_t>(unit))) return 0;
     cp = static_cast<char32_t>(unit);
     return kWideFormLength;
   }
@@ -143,10 +151,10 @@ std::string LosslessCp1252(std::string_view text) {
       length = 1;
     }
     const int byte = ByteOfCodePoint(cp);
-    if (byte < 0 || byte == static_cast<unsigned char>(kWideMark)) {
+    if (HasWideForm(cp)) {
       AppendWideChar(out, cp);
     } else {
-      out += static_cast<char>(byte);
+      out += byte < 0 ? '?' : static_cast<char>(byte);   // '?': a control character 1252 lacks
     }
     i += length;
   }

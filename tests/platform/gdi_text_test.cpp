@@ -300,16 +300,16 @@ TEST(GdiText, WideFormsDrawAsTheirCharacter) {
       for (int x = 0; x < 40; ++x) pixels += image.at(x, y) == kWhite ? '.' : '#';
     return pixels;
   };
-  EXPECT_EQ(pixelsOf("\x81" "00E9", 5), pixelsOf("\xE9", 1));
   EXPECT_EQ(pixelsOf("\x81" "6771", 5), pixelsOf("?", 1));   // no such glyph in the face
   EXPECT_NE(pixelsOf("\x81" "0141", 5), pixelsOf("L", 1));   // Ł has its stroke
+  EXPECT_NE(pixelsOf("\x81" "0141", 5), pixelsOf("?", 1));
 
   ImageDc image;
   const int stroked = Width(image.hdc(), "x\x81" "0141y") - Width(image.hdc(), "xy");
   EXPECT_GT(stroked, 0);
   EXPECT_LT(stroked, Width(image.hdc(), "\x81" "0141") + 1);
   EXPECT_EQ(Width(image.hdc(), "\x81" "0141"), stroked);
-  EXPECT_EQ(Width(image.hdc(), "\x81" "00e9"), Width(image.hdc(), "\xE9"));
+  EXPECT_EQ(Width(image.hdc(), "\x81" "017a"), Width(image.hdc(), "\x81" "017A"));
 }
 
 }  // namespace

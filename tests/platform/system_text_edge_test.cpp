@@ -33,7 +33,7 @@ const Name kNames[] = {
     {"\u0141ukasz", "\x81" "0141ukasz"},
     {"\u6771\u4EAC", "\x81" "6771\x81" "4EAC"},
     {"\U0001F4DE Desk", "\x81" "D83D\x81" "DCDE Desk"},
-    {"\xC2\x81" "0041", "\x81" "0081" "0041"},   // U+0081 itself never reads as a wide form
+    {"\xC2\x81" "0141", "\x81" "0081" "0141"},   // U+0081 before digits is never read as a wide form
 };
 
 TEST(TextEdge, NamesComeInAs1252AndGoBackWhole) {
@@ -55,15 +55,19 @@ TEST(TextEdge, TextThatIsNotUtf8IsTakenAs1252) {
 }
 
 // Digits in either case name the same character, so case mapping keeps it; anything short of a
-// whole form is the bytes it is.
+// whole form is the bytes it is, and so is a form of a character that 1252 has or of a control
+// character (a store or settings file cannot smuggle in a line break or an "A" that is no "A").
 TEST(TextEdge, WideFormsReadInEitherCaseAndOnlyWhole) {
-  char upper[] = "\x81" "00e9 \x81" "6771";
-  EXPECT_EQ(Cp1252ToUtf8(upper), "\u00E9 \u6771");
-  EXPECT_EQ(Cp1252ToUtf8(AnsiUpper(upper)), "\u00E9 \u6771");
+  char lower[] = "\x81" "017a \x81" "4e2d";
+  EXPECT_EQ(Cp1252ToUtf8(lower), "\u017A \u4E2D");
+  EXPECT_EQ(Cp1252ToUtf8(AnsiUpper(lower)), "\u017A \u4E2D");
   EXPECT_EQ(Cp1252ToUtf8("\x81" "12"), "\xC2\x81" "12");                         // cut short
   EXPECT_EQ(Cp1252ToUtf8("\x81" "12G4"), "\xC2\x81" "12G4");                     // not hexadecimal
   EXPECT_EQ(Cp1252ToUtf8("\x81" "DC00"), "\xC2\x81" "DC00");                     // half a pair
   EXPECT_EQ(Cp1252ToUtf8("\x81" "D83D!"), "\xC2\x81" "D83D!");                   // half a pair
+  EXPECT_EQ(Cp1252ToUtf8("\x81" "0041"), "\xC2\x81" "0041");                     // 1252 has A
+  EXPECT_EQ(Cp1252ToUtf8("\x81" "000A\x81" "0085"), "\xC2\x81" "000A\xC2\x81" "0085");   // controls
+  EXPECT_EQ(ProgramText("a\u0085b\u0080"), "a?b?");   // control characters 1252 lacks
 }
 
 TEST(TextEdge, CommandLineJoinsTheArguments) {
