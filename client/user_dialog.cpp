@@ -9,7 +9,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "client/globals.h"
@@ -28,7 +27,7 @@ constexpr std::size_t kNameBuffer = 30;
 
 enum class Step { SignIn, Change };
 
-// What one open dialog holds (a second one may open over it from the new-message notice).
+// What the open dialog holds.
 struct UserDialogState {
   telvane::kit::DialogBrush brush;
   Step step = Step::SignIn;
@@ -57,6 +56,12 @@ class TypedPassword {
 };
 
 void Say(HWND dialog, const std::string& text) { ShowMessageBox(dialog, 1, text.c_str(), "Ok", 0); }
+
+// Moves the focus as the dialog manager does, so that Enter presses OK again once the focus has
+// left New.
+void Focus(HWND dialog, int id) {
+  SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
+}
 
 std::string EntryText(HWND box, LRESULT index) {
   char text[kNameBuffer] = "";
@@ -119,7 +124,7 @@ bool PasswordGiven(HWND dialog, WORD user, const char* missing, const char* wron
   }
   if (!refusal) return true;
   Say(dialog, refusal);
-  SetFocus(GetDlgItem(dialog, IDC_USER_PASSWORD));
+  Focus(dialog, IDC_USER_PASSWORD);
   return false;
 }
 
@@ -133,7 +138,7 @@ bool WriteNewPassword(HWND dialog, WORD user) {
   explicit_bzero(header.data(), header.size());
   if (written) return true;
   Say(dialog, "Unable to write the new password to file\r\n" + telvane::store::UserFilePath(dir, user));
-  SetFocus(GetDlgItem(dialog, IDC_USER_NEWPASSWORD));
+  Focus(dialog, IDC_USER_NEWPASSWORD);
   return false;
 }
 
@@ -186,7 +191,7 @@ void AcceptUser(HWND dialog, UserDialogState& state) {
   if (UserServedElsewhere(user.id)) {
     Say(dialog, user.name + " is already an active ZELK user");
     // New is hidden once a password is being changed; OK then takes the focus.
-    SetFocus(GetDlgItem(dialog, state.step == Step::Change ? IDC_USER_OK : IDC_USER_NEW));
+    Focus(dialog, state.step == Step::Change ? IDC_USER_OK : IDC_USER_NEW);
     return;
   }
   ShownUser = user.id;
@@ -217,7 +222,7 @@ void StartPasswordChange(HWND dialog, UserDialogState& state) {
   InvalidateRect(dialog, &r, TRUE);
   ShowWindow(GetDlgItem(dialog, IDC_USER_NEWPASSWORD), SW_SHOW);
   ShowWindow(GetDlgItem(dialog, IDC_USER_NEWLABEL), SW_SHOW);
-  SetFocus(GetDlgItem(dialog, IDC_USER_NEWPASSWORD));
+  Focus(dialog, IDC_USER_NEWPASSWORD);
 }
 
 void PaintUserDialog(HWND dialog, const UserDialogState& state) {
@@ -254,7 +259,10 @@ void UserDialogCommand(HWND dialog, UserDialogState& state, WORD id) {
 
 int RunUserDialog(HWND sheet) {
   UserDialogState state;
-  return DialogBoxParam(hInstZelk, "UserBox", sheet, USERDLG, reinterpret_cast<LPARAM>(&state));
+  SigningIn = TRUE;
+  const int result = DialogBoxParam(hInstZelk, "UserBox", sheet, USERDLG, reinterpret_cast<LPARAM>(&state));
+  SigningIn = FALSE;
+  return result;
 }
 
 LRESULT USERDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

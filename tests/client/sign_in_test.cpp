@@ -67,14 +67,16 @@ TEST_F(SignInTest, PasswordIsStoredInCapitalsAndGivenInAnyCase) {
   GivenOffice();
   GivenKept(1, {});
   Press(IDC_READ);
-  Click(IDC_USER_NEW);
+  // By the keyboard: Tab from the list to the password, OK, Cancel and New, which Space presses.
+  WalkFocus({IDC_USER_LIST, IDC_USER_PASSWORD, IDC_USER_OK, IDC_USER_CANCEL, IDC_USER_NEW}, VK_TAB);
+  Key(VK_SPACE);
   ExpectOpenWithFocusOn(IDC_USER_NEWPASSWORD);
-  ThenModal([](HWND dialog) {
+  ThenModal([this](HWND dialog) {
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_USER_NEW)));
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_USER_NEWLABEL)));
+    h.type("opensesam");
+    QueueKey(VK_RETURN);   // Enter presses OK again, not the hidden New
   });
-  Type(IDC_USER_NEWPASSWORD, "opensesam");
-  Then([this] { QueueKey(VK_RETURN); });   // Enter is OK
   PassNotice("You have no new phone messages, Ann");
   Then([this] { EXPECT_EQ(StoredPassword(1), "OPENSES"); });
   Press(IDC_READ);   // Edit
@@ -257,6 +259,23 @@ TEST_F(SignInTest, SigningInOnceIsEnough) {
   PassNotice("You have no new phone messages, Ann");
   ExpectReading(1);
   EXPECT_EQ(Run(), 0);
+}
+
+// A client without a home user has nobody to read for once a reading ends: Read asks again.
+TEST_F(SignInTest, WithoutHomeUserReadAlwaysAsks) {
+  GivenOffice();
+  Press(IDC_READ);
+  SignIn("", "Bob Adams");
+  PassNotice("You have no new phone messages, Bob");
+  Press(IDC_READ);   // Edit
+  Then([] {
+    EXPECT_EQ(ShownUser, kNoUser);
+    EXPECT_EQ(Caption(), "Telvane");
+  });
+  Press(IDC_READ);
+  ExpectOpenWithFocusOn(IDC_USER_LIST);
+  Cancel();
+  EXPECT_EQ(Run("Nobody"), 0);
 }
 
 }  // namespace
