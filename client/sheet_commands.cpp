@@ -133,6 +133,15 @@ void SheetCommand(HWND sheet, WORD id, WORD code) {
     case IDM_ABOUT:
       HelpItem(sheet, id);
       break;
+    case IDM_TOFILE: {
+      std::string name;
+      if (AskFileName(sheet, "Enter name of file to save", "*.*", name)) SaveMessage(sheet, id, name);
+      break;
+    }
+    case IDM_TOPRINTER:
+    case IDM_TOCLIPBOARD:
+      SaveMessage(sheet, id, {});
+      break;
     case IDK_HELP:
     case IDK_SEND:
     case IDK_READ:
@@ -144,8 +153,8 @@ void SheetCommand(HWND sheet, WORD id, WORD code) {
       AcceleratorCommand(sheet, id);
       break;
     default:
-      // Read, the Delete mark and the Save items act on shown messages, which come with
-      // reading; Enter (1), Escape (2) and the type box's notices are ignored.
+      // Read and the Delete mark act on shown messages, which come with reading; Enter (1),
+      // Escape (2) and the type box's notices are ignored.
       break;
   }
 }

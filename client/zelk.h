@@ -21,6 +21,7 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ZELK(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT COMBOPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EDITPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DLGFNOPEN(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CHECKUSERS(HWND hwnd, LPARAM homeUser);
 
 namespace telvane::client {
