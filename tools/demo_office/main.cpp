@@ -4,6 +4,8 @@
 //                                    with five users, their folders and five message types;
 //                                    a folder that already holds an office is left as it is
 //   zdemo-office --dump MESSAGE_FILE prints the fields of a message file, one per line
+//   zdemo-office --kept USER_FILE    prints the fields of each kept message of a user file, a
+//                                    blank line after each (the password is not shown)
 //
 // Exit code 0 on success (an existing office included), 1 on a failure, 2 on wrong usage.
 #include <sys/stat.h>
@@ -12,7 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "store/file_io.h"
 #include "store/message_file.h"
+#include "store/user_file.h"
 #include "tools/demo_office/demo_office.h"
 
 namespace {
@@ -20,7 +24,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: zdemo-office PROGRAM_DIR\n"
-               "       zdemo-office --dump MESSAGE_FILE\n");
+               "       zdemo-office --dump MESSAGE_FILE\n"
+               "       zdemo-office --kept USER_FILE\n");
   return 2;
 }
 
@@ -31,6 +36,20 @@ int Dump(const std::string& path) {
     return 1;
   }
   std::fputs(telvane::demo::DescribeMessage(*record).c_str(), stdout);
+  return 0;
+}
+
+int DumpKept(const std::string& path) {
+  auto bytes = telvane::store::ReadFile(
+      path, telvane::store::kUserHeaderSize + telvane::store::kMaxKeptRecords * telvane::store::kMessageRecordSize);
+  if (!bytes) {
+    std::fprintf(stderr, "zdemo-office: cannot read %s\n", bytes.error().Describe().c_str());
+    return 1;
+  }
+  for (const telvane::store::MessageRecord& record : telvane::store::ParseUserFile(*bytes).kept) {
+    std::fputs(telvane::demo::DescribeMessage(record).c_str(), stdout);
+    std::fputs("\n", stdout);
+  }
   return 0;
 }
 
@@ -70,6 +89,7 @@ int Make(std::string dir) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--dump") return Dump(argv[2]);
+  if (argc == 3 && std::string_view(argv[1]) == "--kept") return DumpKept(argv[2]);
   if (argc == 2 && argv[1][0] != '\0' && argv[1][0] != '-') return Make(argv[1]);
   return Usage();
 }
