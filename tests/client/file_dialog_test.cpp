@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "client/operations.h"
-#include "tests/client/client_fixture.h"
+#include "tests/client/reading_fixture.h"
 
 namespace telvane::client::testing {
 namespace {
@@ -20,7 +20,7 @@ constexpr int kFolders = 303;
 constexpr int kPath = 304;
 constexpr int kSave = 306;
 
-class FileDialogTest : public ClientTest {
+class FileDialogTest : public ReadingTest {
  protected:
   FileDialogTest() {
     GivenOffice();
@@ -198,12 +198,8 @@ TEST_F(FileDialogTest, HomeAndRootStandWhereDrivesStood) {
 
 // To File through the dialog: the shown folder's file, named as typed, takes the message.
 TEST_F(FileDialogTest, ToFileSavesUnderTheNameAcceptedAndTheCurrentFolderStays) {
-  Then([] {
-    SheetMode = SHEETMODE::ReadNew;
-    MessageBuffer.Clear();
-    MessageBuffer.setText(store::MessageField::To, "Bob Adams");
-    SetDlgItemText(hDlgSheet, IDC_MESSAGE, "Call back.");
-  });
+  GivenNew(1, {"Dana Price"});
+  ReadFromNotice();
   Then([this] { h.command(hDlgSheet, IDM_TOFILE); });
   Type("sub");
   Type("Call.txt");

@@ -12,7 +12,7 @@
 
 #include "client/operations.h"
 #include "platform/system/print_queue.h"
-#include "tests/client/client_fixture.h"
+#include "tests/client/reading_fixture.h"
 
 namespace telvane::client::testing {
 namespace {
@@ -41,7 +41,7 @@ std::string Output(const std::string& command) {
 
 bool HavePoppler() { return !Output("command -v pdftotext pdfinfo").empty(); }
 
-class OutputTest : public ClientTest {
+class OutputTest : public ReadingTest {
  protected:
   OutputTest() {
     GivenOffice();
@@ -50,25 +50,28 @@ class OutputTest : public ClientTest {
   }
   ~OutputTest() override { system::SetPrintLibraryForTesting({}); }
 
-  // The sheet shows a message as reading leaves it: the record in MessageBuffer with its type in
-  // the shown form, its text in the message field, and Save on the screen.
+  // A new message for Ann Lee with this From and text, as a sender's client stores it.
+  void GivenMessage(const std::string& message, const std::string& from = "Dana Price") {
+    store::MessageRecord record;
+    record.setText(MessageField::To, "Ann Lee");
+    record.setText(MessageField::Date, "1/5/26");
+    record.setText(MessageField::Time, "9:01am");
+    record.setText(MessageField::From, from);
+    record.setText(MessageField::Of, "Price & Sons");
+    record.setText(MessageField::Phone, "555-0142");
+    record.setText(MessageField::Type, store::StoredTypeText("Please Call"));
+    record.setText(MessageField::Message, message);
+    record.setText(MessageField::Operator, "Eve");
+    std::tm at{};
+    at.tm_yday = 3;
+    at.tm_hour = 9;
+    at.tm_sec = next_++;
+    ASSERT_TRUE(store::WriteNewMessage(dir(), 1, record, at));
+  }
+  // The sheet shows the one new message: Read on the notice, and the sign-in.
   void ShowMessage(const std::string& message, const std::string& from = "Dana Price") {
-    Then([message, from] {
-      SheetMode = SHEETMODE::ReadNew;
-      MessageBuffer.Clear();
-      MessageBuffer.setText(MessageField::To, "Bob Adams");
-      MessageBuffer.setText(MessageField::Date, "1/5/26");
-      MessageBuffer.setText(MessageField::Time, "9:01am");
-      MessageBuffer.setText(MessageField::From, from);
-      MessageBuffer.setText(MessageField::Of, "Price & Sons");
-      MessageBuffer.setText(MessageField::Phone, "555-0142");
-      MessageBuffer.setText(MessageField::Type, "Please Call");
-      MessageBuffer.setText(MessageField::Message, message);
-      MessageBuffer.setText(MessageField::Operator, "Eve");
-      SetDlgItemText(hDlgSheet, IDC_MESSAGE, message.c_str());
-      ShowWindow(Item(IDC_SAVE), SW_SHOW);
-      EnableWindow(Item(IDC_SAVE), TRUE);
-    });
+    GivenMessage(message, from);
+    ReadFromNotice();
   }
   // Chooses a Save item as the menu does.
   void SaveItem(int id) {
@@ -77,9 +80,7 @@ class OutputTest : public ClientTest {
   // To File through the dialog, with `name` typed into it.
   void SaveAs(const std::string& name) {
     SaveItem(IDM_TOFILE);
-    ThenModal([this, name](HWND dialog) {
-      TypeName(h, dialog, name);
-    });
+    ThenModal([this, name](HWND dialog) { TypeName(h, dialog, name); });
   }
   void UsePrinter(const std::string& device) {
     WriteProfileString("windows", "device", device.c_str());
@@ -87,12 +88,13 @@ class OutputTest : public ClientTest {
   std::string Pdf() const { return out_ + "/page.pdf"; }
 
   std::string out_;
+  int next_ = 0;
 };
 
 constexpr char kHeadings[] =
-    "To:    Bob Adams\r\n\nDate   1/5/26    Time   9:01am\r\n\nFrom:  Dana Price\r\nOf:    Price & Sons\r\n"
+    "To:    Ann Lee\r\n\nDate   1/5/26    Time   9:01am\r\n\nFrom:  Dana Price\r\nOf:    Price & Sons\r\n"
     "Phone: 555-0142\r\n\n\t   Please Call\r\n\n";
-constexpr char kPlain[] = "Bob Adams\r\n1/5/26\r\n9:01am\r\nDana Price\r\nPrice & Sons\r\n555-0142\r\nPlease Call\r\n";
+constexpr char kPlain[] = "Ann Lee\r\n1/5/26\r\n9:01am\r\nDana Price\r\nPrice & Sons\r\n555-0142\r\nPlease Call\r\n";
 
 TEST_F(OutputTest, SavedFileHoldsEitherLayoutByteForByte) {
   struct Case {
@@ -225,16 +227,22 @@ TEST_F(OutputTest, SixMessagesShareAPageAndTheSeventhStartsTheNext) {
   std::ofstream(out_ + "/papersize") << "a4\n";
   setenv("PAPERCONF", (out_ + "/papersize").c_str(), 1);
   UsePrinter("PDF,telvane,FILE:" + Pdf());
+  for (int i = 1; i <= 7; ++i) GivenMessage("Message number " + std::to_string(i), "Caller" + std::to_string(i));
+  const std::vector<std::string> order = NewFroms(1);   // the order reading shows them in
+  ReadFromNotice();
   for (int i = 1; i <= 7; ++i) {
-    ShowMessage("Message number " + std::to_string(i), "Caller" + std::to_string(i));
+    if (i > 1) Page(SB_LINEDOWN);
     SaveItem(IDM_TOPRINTER);
     PassNotice("Message has been queued to the printer");
   }
   Then([this] {
     EXPECT_FALSE(fs::exists(Pdf())) << "the job went to the printer before reading ended";
     EXPECT_EQ(PrintJob.slots, 1);
-    EndPrintJob();
+  });
+  Press(IDC_READ);   // Edit: reading ends, and the job with it
+  Then([this] {
     EXPECT_EQ(PrintJob.dc, nullptr);
+    EXPECT_TRUE(fs::exists(Pdf()));
   });
   Run();
   unsetenv("PAPERCONF");
@@ -259,7 +267,8 @@ TEST_F(OutputTest, SixMessagesShareAPageAndTheSeventhStartsTheNext) {
   };
   int pages[8];
   std::pair<double, double> at[8];
-  for (int i = 1; i <= 7; ++i) at[i] = place("Caller" + std::to_string(i), &pages[i]);
+  // at[k]: where the k-th message printed stands.
+  for (int k = 1; k <= 7; ++k) at[k] = place(order[static_cast<std::size_t>(k - 1)], &pages[k]);
   for (int i = 1; i <= 6; ++i) EXPECT_EQ(pages[i], 1) << i;
   EXPECT_EQ(pages[7], 2);
   // Columns: odd slots left, even slots right, 40 columns of 1/12 inch apart.
@@ -272,6 +281,10 @@ TEST_F(OutputTest, SixMessagesShareAPageAndTheSeventhStartsTheNext) {
   EXPECT_NEAR(at[5].second - at[3].second, 20 * 12.0, 1.0);
   EXPECT_NEAR(at[7].first, at[1].first, 0.5);
   EXPECT_NEAR(at[7].second, at[1].second, 0.5);
+  // The printed page as a picture, to look at.
+  const std::string shots = std::string(TELVANE_BINARY_DIR) + "/snapshots";
+  fs::create_directories(shots);
+  Output("pdftoppm -png -r 50 -f 1 -l 1 -singlefile '" + Pdf() + "' '" + shots + "/printed-page'");
   // The tab before the type expands to the first default stop (8 columns).
   const std::string text = Output("pdftotext -layout -f 2 -l 2 '" + Pdf() + "' -");
   EXPECT_NE(text.find("Please Call"), std::string::npos) << text;
@@ -304,11 +317,9 @@ TEST_F(OutputTest, DeviceEntryIsSplitIntoDeviceDriverAndPort) {
     } else {
       Answer(c.box, 1);
     }
-    Then([c, pdf] {
-      EXPECT_EQ(PrintJob.dc != nullptr, c.box.empty());
-      EndPrintJob();
-      EXPECT_EQ(fs::exists(pdf), c.box.empty());
-    });
+    Then([c] { EXPECT_EQ(PrintJob.dc != nullptr, c.box.empty()); });
+    Press(IDC_READ);   // Edit
+    Then([c, pdf] { EXPECT_EQ(fs::exists(pdf), c.box.empty()); });
     Run();
   }
   // A machine without the printing library never loaded it to start and run the client.
@@ -323,11 +334,10 @@ TEST_F(OutputTest, RefusedJobIsReportedWhenReadingEnds) {
   ShowMessage("Call back.");
   SaveItem(IDM_TOPRINTER);
   PassNotice("Message has been queued to the printer");
-  Then([folder] {
-    fs::remove_all(folder);
-    EndPrintJob();
-  });
+  Then([folder] { fs::remove_all(folder); });
+  Press(IDC_READ);   // Edit: reading ends and the job is refused
   Answer("The printer did not take\r\nthe printed messages", 1);
+  Then([] { EXPECT_EQ(SheetMode, SHEETMODE::Compose); });
   Run();
 }
 
