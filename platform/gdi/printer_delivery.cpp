@@ -94,6 +94,8 @@ HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* initData) {
     return nullptr;
   }
   auto dc = std::make_unique<DeviceContext>(std::move(pdf), std::string(), width, height, std::function<void(bool)>());
+  const telvane::system::PaperSize& paper = destination->paper;
+  dc->setPrintableArea(paper.leftPt, paper.topPt, paper.rightPt, paper.bottomPt);
   dc->setDelivery([bytes, deliver = std::move(destination->deliver)](const std::string& title) {
     if (deliver(title, *bytes)) return true;
     SetLastError(ERROR_PRINT_CANCELLED);

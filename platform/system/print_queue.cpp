@@ -160,7 +160,9 @@ std::optional<PaperSize> QueuePaperSize(const std::string& queue, DWORD* error) 
     cups_size_t media{};
     if (lib->getDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info, 0, &media) && media.width > 0 &&
         media.length > 0) {
-      size = PaperSize{media.width * kPointsPerHundredthMm, media.length * kPointsPerHundredthMm};
+      size = PaperSize{media.width * kPointsPerHundredthMm,  media.length * kPointsPerHundredthMm,
+                       media.left * kPointsPerHundredthMm,   media.top * kPointsPerHundredthMm,
+                       media.right * kPointsPerHundredthMm,  media.bottom * kPointsPerHundredthMm};
     }
     lib->freeDestInfo(info);
   }

@@ -13,10 +13,15 @@
 
 namespace telvane::system {
 
-// A page size in points (1/72 inch).
+// A page size in points (1/72 inch), with the margins a printer cannot print in; a quarter of
+// an inch each unless the printer says otherwise.
 struct PaperSize {
   double widthPt = 0;
   double heightPt = 0;
+  double leftPt = 18;
+  double topPt = 18;
+  double rightPt = 18;
+  double bottomPt = 18;
 };
 inline constexpr PaperSize kPaperA4{595.276, 841.89};
 inline constexpr PaperSize kPaperLetter{612, 792};
@@ -25,7 +30,7 @@ inline constexpr PaperSize kPaperLetter{612, 792};
 // the printing library is not installed.
 std::string DefaultPrintDevice();
 
-// The page size of the queue's default media. nullopt when the queue cannot be used, with
+// The page size of the queue's default media, with its margins. nullopt when the queue cannot be used, with
 // `error` set: ERROR_MOD_NOT_FOUND without the printing library, ERROR_INVALID_PRINTER_NAME for
 // a queue the print system does not know (or a print system that does not answer). A queue
 // whose default media is not known prints on the system's paper size.

@@ -285,9 +285,11 @@ TEST_F(OutputTest, SixMessagesShareAPageAndTheSeventhStartsTheNext) {
   const std::string shots = std::string(TELVANE_BINARY_DIR) + "/snapshots";
   fs::create_directories(shots);
   Output("pdftoppm -png -r 50 -f 1 -l 1 -singlefile '" + Pdf() + "' '" + shots + "/printed-page'");
-  // The tab before the type expands to the first default stop (8 columns).
-  const std::string text = Output("pdftotext -layout -f 2 -l 2 '" + Pdf() + "' -");
-  EXPECT_NE(text.find("Please Call"), std::string::npos) << text;
+  // The tab before the type goes to the first default stop (8 columns of 25 units from the
+  // page's origin), and three blanks follow it: "Please" stands 10 columns right of "To:",
+  // which starts one column in.
+  int page = 0;
+  EXPECT_NEAR(place("Please", &page).first - place("To:", &page).first, 10 * 6.0, 0.5);
 }
 
 TEST_F(OutputTest, DeviceEntryIsSplitIntoDeviceDriverAndPort) {

@@ -67,7 +67,8 @@ CONF
 cupsd -f -c "$CUPS/cupsd.conf" -s "$CUPS/cups-files.conf" >"$WORK/cupsd.out" 2>&1 &
 PIDS+=("$!")
 export CUPS_SERVER=$CUPS/cups.sock
-wait_for lpstat -r >/dev/null 2>&1 || skip "the CUPS scheduler did not start: $(cat "$WORK/cupsd.out" "$CUPS/log/error_log" 2>/dev/null)"
+scheduler_up() { lpstat -r 2>/dev/null | grep -q 'scheduler is running'; }
+wait_for scheduler_up || fail "the CUPS scheduler did not start: $(cat "$WORK/cupsd.out" "$CUPS/log/error_log" 2>/dev/null)"
 lpadmin -p Office -E -v "capture:$CUPS/jobs" -m raw 2>&1 | grep -v 'deprecated' || true
 lpadmin -d Office
 lpstat -d | grep -q 'Office' || fail "the queue is not the default: $(lpstat -d)"

@@ -2,8 +2,9 @@
 # Saving, printing and copying a message on a real X server: a message that Bob's client sent is
 # read in Ann's, saved to a file through the file name dialog (a typed path, in the case typed),
 # copied so that another X program pastes it, and printed to a FILE: port whose PDF holds the
-# message in the first slot of its page once reading ends. The client does not link the printing
-# library: it loads it only when a queue is printed to.
+# message in the first slot of its page once reading ends; when the client ends, a clipboard
+# manager keeps the copy. The client does not link the printing library: it loads it only when a
+# queue is printed to.
 set -euo pipefail
 
 source "$(dirname "$0")/lib/x11.bash"
@@ -16,6 +17,10 @@ printf '[windows]\ndevice=PDF,telvane,FILE:%s\n' "$WORK/printed.pdf" >"$TELVANE_
 mkdir -p "$WORK/saved"
 
 source "$(dirname "$0")/lib/reading.bash"
+# A clipboard manager, which the client hands its copy to when it ends.
+"$BUILD/tests/clipboard_keeper" >"$WORK/keeper.out" 2>&1 &
+PIDS+=("$!")
+wait_line keeper '^keeper: ready'
 send_to_ann
 read_as_ann
 
@@ -48,14 +53,20 @@ wait_for test -s "$WORK/printed.pdf" || fail "Edit did not print the page"
 pdftotext -layout "$WORK/printed.pdf" "$WORK/printed.txt"
 grep -Eq 'From: +Jane Roe' "$WORK/printed.txt" || fail "the page lacks the message: $(cat "$WORK/printed.txt")"
 grep -q 'Call back before five.' "$WORK/printed.txt" || fail "the page lacks the text: $(cat "$WORK/printed.txt")"
-# The first slot: the top left of the page, one column in and one line down.
+# The first slot: the top left of the printable area (a quarter of an inch in), one column in
+# and one line down.
 read -r x y < <(pdftotext -bbox "$WORK/printed.pdf" - | sed -n 's/.*xMin="\([0-9.]*\)" yMin="\([0-9.]*\)".*>To:<.*/\1 \2/p' | head -n1)
 [ -n "${x:-}" ] || fail "no To: on the page"
-awk -v x="$x" -v y="$y" 'BEGIN { exit !(x < 12 && y < 20) }' || fail "To: stands at $x,$y, not in the first slot"
+awk -v x="$x" -v y="$y" 'BEGIN { exit !(x > 22 && x < 26 && y > 26 && y < 34) }' || fail "To: stands at $x,$y, not in the first slot"
 if command -v pdftoppm >/dev/null && [ -n "${TELVANE_E2E_SHOTS:-}" ]; then
   pdftoppm -png -r 50 -singlefile "$WORK/printed.pdf" "$TELVANE_E2E_SHOTS/zelk_output-printed"
 fi
 
-kill -TERM "$ANN_PID"
+# --- the copy outlives the client: the clipboard manager took it over at the end --------------
+focus "$ANN_FRAME"
+keys alt+F4
 expect_exit "$ANN_PID" 0 "Ann's client"
+wait_line keeper '^keeper: saved [1-9]'
+[ "$(timeout 10 xclip -o -selection clipboard)" = "$(tr -d '\r' <"$saved")" ] ||
+  fail "after the client ended the clipboard holds: $(timeout 10 xclip -o -selection clipboard | cat -v)"
 echo ok

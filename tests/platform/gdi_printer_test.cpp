@@ -202,7 +202,8 @@ TEST_F(PdfPrinter, FailedDeliveryFailsEndDocAndLeavesNoFile) {
 }
 
 // A file port prints on the system's paper: /etc/papersize (here the file PAPERCONF names) when
-// it says A4 or Letter, else the paper of the locale's country.
+// it says A4 or Letter, else the paper of the locale's country; its printable area lies a
+// quarter of an inch inside the paper's edges.
 TEST_F(PdfPrinter, FilePagesTakeTheSystemPaperSize) {
   struct Case {
     const char* papersize;   // nullptr: no such file
@@ -225,8 +226,9 @@ TEST_F(PdfPrinter, FilePagesTakeTheSystemPaperSize) {
     EXPECT_NEAR(paper.heightPt, c.height, 0.01);
     HDC dc = CreateDC("telvane", "PDF", ("FILE:" + path_).c_str(), nullptr);
     ASSERT_NE(dc, nullptr);
-    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), static_cast<int>(std::lround(c.width * 300 / 72)));
-    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), static_cast<int>(std::lround(c.height * 300 / 72)));
+    // The printable area: the page less a quarter of an inch all round.
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), static_cast<int>(std::lround((c.width - 36) * 300 / 72)));
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), static_cast<int>(std::lround((c.height - 36) * 300 / 72)));
     DeleteDC(dc);
   }
   unsetenv("PAPERCONF");
