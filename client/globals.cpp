@@ -41,6 +41,7 @@ UINT NewMessageCount = 0;
 UINT AnnouncedCount = 0;
 BOOL SignedIn = FALSE;
 BOOL NoticeActive = FALSE;
+BOOL SigningIn = FALSE;
 
 std::vector<NEWLISTENTRY> NewList;
 WORD NewCount = 0;
@@ -99,6 +100,7 @@ void ResetClientState() {
   AnnouncedCount = 0;
   SignedIn = FALSE;
   NoticeActive = FALSE;
+  SigningIn = FALSE;
   NewList.clear();
   NewCount = 0;
   NewIndex = 0;

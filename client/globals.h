@@ -82,6 +82,9 @@ extern UINT NewMessageCount;
 extern UINT AnnouncedCount;
 extern BOOL SignedIn;
 extern BOOL NoticeActive;
+// Set while the sign-in dialog is open: the user is choosing whose messages to read, and the
+// new-message notice waits until the dialog has closed.
+extern BOOL SigningIn;
 
 // --- Reading -----------------------------------------------------------------------------------
 // One new message of the shown user's folder, as listed when reading began.

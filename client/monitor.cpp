@@ -20,7 +20,7 @@ UINT CountNewMessages(WORD user) {
 }
 
 void CheckNewMessages(HWND sheet) {
-  if (HomeUser == kNoUser || SheetMode != SHEETMODE::Compose || NoticeActive) return;
+  if (HomeUser == kNoUser || SheetMode != SHEETMODE::Compose || NoticeActive || SigningIn) return;
   // A file server that does not answer counts as no messages, without a prompt.
   const UINT errorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
   NewMessageCount = CountNewMessages(HomeUser);

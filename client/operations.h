@@ -30,6 +30,8 @@ BOOL UserServedElsewhere(WORD user);
 // --- Sending (sending.cpp) ---------------------------------------------------------------------
 // Sends the filled form to the addressee chosen in the To box and clears the form.
 void SendSheet(HWND sheet);
+// Tells the monitor program, when one runs on this machine, that message files came or went.
+void NotifyMonitor();
 // Clears the form: the time of now, no addressee (or the only one), empty fields, the home
 // user as operator, the first type; focus on the To box.
 void ResetSheet(HWND sheet);

@@ -75,11 +75,6 @@ WORD CountKeptMessages() {
   return count ? static_cast<WORD>(std::min<std::size_t>(*count, 0xFFFF)) : 0;
 }
 
-void NotifyMonitor() {
-  HWND monitor = FindWindow(kMonitorClassName, nullptr);
-  if (monitor) PostMessage(monitor, WM_TIMER, 0, 0);
-}
-
 void ShowRewriteFailure(HWND sheet, const telvane::store::FileError& error) {
   const std::string text =
       (error.writing ? "Error writing message file\r\n" : "Unable to open message file\r\n") + error.path;
@@ -113,8 +108,7 @@ void ReadCommand(HWND sheet) {
     answer = RunUserDialog(sheet);
   }
   MarkChanges = 0;
-  // The new-message notice may have begun a reading while the dialog was open.
-  if (answer == IDC_USER_OK && SheetMode == SHEETMODE::Compose) EnterReadMode(sheet, TRUE);
+  if (answer == IDC_USER_OK) EnterReadMode(sheet, TRUE);
 }
 
 void EnterReadMode(HWND sheet, BOOL move) {
@@ -205,7 +199,7 @@ void FinishReading(HWND sheet) {
 
 void UserCommand(HWND sheet) {
   const WORD previous = ShownUser;
-  if (RunUserDialog(sheet) != IDC_USER_OK || SheetMode == SHEETMODE::Compose) return;
+  if (RunUserDialog(sheet) != IDC_USER_OK) return;
   const WORD chosen = ShownUser;
   ShownUser = previous;
   FinishReading(sheet);

@@ -9,7 +9,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "client/globals.h"
@@ -28,7 +27,7 @@ constexpr std::size_t kNameBuffer = 30;
 
 enum class Step { SignIn, Change };
 
-// What one open dialog holds (a second one may open over it from the new-message notice).
+// What the open dialog holds.
 struct UserDialogState {
   telvane::kit::DialogBrush brush;
   Step step = Step::SignIn;
@@ -260,7 +259,10 @@ void UserDialogCommand(HWND dialog, UserDialogState& state, WORD id) {
 
 int RunUserDialog(HWND sheet) {
   UserDialogState state;
-  return DialogBoxParam(hInstZelk, "UserBox", sheet, USERDLG, reinterpret_cast<LPARAM>(&state));
+  SigningIn = TRUE;
+  const int result = DialogBoxParam(hInstZelk, "UserBox", sheet, USERDLG, reinterpret_cast<LPARAM>(&state));
+  SigningIn = FALSE;
+  return result;
 }
 
 LRESULT USERDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -138,7 +138,10 @@ Status CopyKeptRecords(int user, const std::string& userPath, std::uint16_t user
 
   auto length = FileLength(user, userPath);
   if (!length) return length.error();
-  const std::size_t count = KeptRecordCount(*length);
+  // Every whole record, also past the 65,535 that reading shows: none may be lost.
+  const std::size_t count = *length > kUserHeaderSize
+                                ? static_cast<std::size_t>((*length - kUserHeaderSize) / kMessageRecordSize)
+                                : 0;
   std::vector<std::uint8_t> chunk(kChunkRecords * kMessageRecordSize);
   std::vector<std::uint8_t> out;
   out.reserve(chunk.size());

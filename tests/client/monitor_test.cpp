@@ -75,6 +75,22 @@ TEST_F(MonitorTest, CancelWhileRestoredGivesTheFocusBack) {
   EXPECT_EQ(Run(), 0);
 }
 
+// While the sign-in dialog is open the notice waits; it comes once the dialog has closed.
+TEST_F(MonitorTest, NoNoticeWhileSigningIn) {
+  GivenOffice();
+  Press(IDC_READ);
+  ThenModal([this](HWND) { GivenNew(1, {"Dana"}); });
+  ThenModal([this](HWND) { h.advance(3 * kPeriodMs); });
+  ThenModal([this](HWND dialog) {
+    EXPECT_EQ(test::Harness::text(dialog), "Select A User");
+    EXPECT_EQ(h.beeps().size(), 0u);
+    h.clickControl(dialog, IDC_USER_CANCEL);
+  });
+  Then([this] { h.advance(kPeriodMs); });
+  Answer("Ann Lee, You Have 1 New Message ", 2);
+  EXPECT_EQ(Run(), 0);
+}
+
 // Read on the notice of an icon reads at once, without signing in, and brings the frame back.
 TEST_F(MonitorTest, ReadWhileMinimizedReadsWithoutSigningIn) {
   GivenOffice();

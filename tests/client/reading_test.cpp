@@ -461,3 +461,28 @@ TEST_F(ReadingModeTest, StaleTemporariesGoWhenTheOwnerReads) {
 
 }  // namespace
 }  // namespace telvane::client::testing
+
+namespace telvane::client::testing {
+namespace {
+
+// A rewrite that fails while the client closes is still reported, and loses nothing.
+TEST_F(ReadingModeTest, FailedRewriteAtCloseIsReported) {
+  GivenAnnsMessages();
+  store::WriteFunction saved = nullptr;
+  Then([&saved] {
+    saved = store::SetWriteFunctionForTesting(&FailWithDiskFull);
+    SendMessage(hWndFrame, WM_CLOSE, 0, 0);
+  });
+  ThenModal([this](HWND box) {
+    EXPECT_EQ(test::Harness::text(box, IDC_MSGBOX_TEXT), "Error writing message file\r\n" + store::UserFileTempPath(dir(), 1));
+    h.clickControl(box, IDC_MSGBOX_BUTTON1);
+  });
+  EXPECT_EQ(Run(), 0);
+  store::SetWriteFunctionForTesting(saved);
+  EXPECT_TRUE(closedItself);
+  EXPECT_EQ(NewFroms(1).size(), 3u);
+  EXPECT_EQ(KeptOf(1).size(), 2u);
+}
+
+}  // namespace
+}  // namespace telvane::client::testing

@@ -261,5 +261,22 @@ TEST_F(SignInTest, SigningInOnceIsEnough) {
   EXPECT_EQ(Run(), 0);
 }
 
+// A client without a home user has nobody to read for once a reading ends: Read asks again.
+TEST_F(SignInTest, WithoutHomeUserReadAlwaysAsks) {
+  GivenOffice();
+  Press(IDC_READ);
+  SignIn("", "Bob Adams");
+  PassNotice("You have no new phone messages, Bob");
+  Press(IDC_READ);   // Edit
+  Then([] {
+    EXPECT_EQ(ShownUser, kNoUser);
+    EXPECT_EQ(Caption(), "Telvane");
+  });
+  Press(IDC_READ);
+  ExpectOpenWithFocusOn(IDC_USER_LIST);
+  Cancel();
+  EXPECT_EQ(Run("Nobody"), 0);
+}
+
 }  // namespace
 }  // namespace telvane::client::testing

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -154,6 +155,21 @@ TEST_F(ReadingStore, RewriteTakesOnlyTheMessagesThatWereShown) {
   EXPECT_TRUE(std::filesystem::is_directory(folder() + "/BROKEN.MSG"));
 }
 
+// Reading shows at most 65,535 kept messages; a rewrite keeps every one the file holds.
+TEST_F(ReadingStore, RewriteKeepsRecordsPastWhatReadingShows) {
+  GivenKept(std::vector<MessageRecord>(kMaxKeptRecords, Message("many")));
+  const std::string name = GivenNew("one more", 1);
+  ASSERT_TRUE(RewriteAfterReading(dir(), kUser, {Shown(name)}));
+  ASSERT_TRUE(RewriteAfterReading(dir(), kUser, {}));
+  const std::uint64_t size = std::filesystem::file_size(userPath());
+  EXPECT_EQ(size, kUserHeaderSize + (kMaxKeptRecords + 1) * kMessageRecordSize);
+  std::ifstream in(userPath(), std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(size - kMessageRecordSize));
+  MessageRecord::Storage last{};
+  in.read(reinterpret_cast<char*>(last.data()), last.size());
+  EXPECT_EQ(MessageRecord::FromStored(last).text(MessageField::From), "one more");
+}
+
 TEST_F(ReadingStore, ShortMessageFileIsTakenAsFarAsItGoes) {
   GivenKept({});
   const auto stored = Message("short").ToStored();
@@ -259,24 +275,27 @@ class RewriteFaults : public ReadingStore {
     std::filesystem::remove_all(folder());
     ASSERT_TRUE(CreateUserFolder(dir(), kUser));
   }
+  // The steps of a rewrite that nothing interrupts.
+  int CountSteps() {
+    gCrash = false;
+    const auto shown = GivenReading();
+    gStepsSeen = 0;
+    EXPECT_TRUE(RewriteAfterReading(dir(), kUser, shown));
+    return gStepsSeen;
+  }
 
   WriteFunction savedWrite_ = nullptr;
   RewriteStepFunction savedStep_ = nullptr;
 };
 
 TEST_F(RewriteFaults, FailureAtAnyStepLosesNothing) {
-  // A clean run counts the steps.
-  gCrash = false;
-  auto shown = GivenReading();
-  gStepsSeen = 0;
-  ASSERT_TRUE(RewriteAfterReading(dir(), kUser, shown));
-  const int steps = gStepsSeen;
+  const int steps = CountSteps();
   ASSERT_GE(steps, 8);   // header, three chunks, two messages, flush, rename, two removals
 
   for (int at = 1; at <= steps; ++at) {
     SCOPED_TRACE("failing step " + std::to_string(at));
     Reset();
-    shown = GivenReading();
+    const auto shown = GivenReading();
     const std::vector<std::uint8_t> before = ReadBytes(userPath());
     gStepsSeen = 0;
     gFaultAt = at;
@@ -300,16 +319,12 @@ TEST_F(RewriteFaults, FailureAtAnyStepLosesNothing) {
 }
 
 TEST_F(RewriteFaults, CrashAtAnyStepLosesNothing) {
-  gCrash = false;
-  auto shown = GivenReading();
-  gStepsSeen = 0;
-  ASSERT_TRUE(RewriteAfterReading(dir(), kUser, shown));
-  const int steps = gStepsSeen;
+  const int steps = CountSteps();
 
   for (int at = 1; at <= steps + 1; ++at) {
     SCOPED_TRACE("crash at step " + std::to_string(at));
     Reset();
-    shown = GivenReading();
+    const auto shown = GivenReading();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
