@@ -89,7 +89,7 @@ void SaveMessage(HWND sheet, WORD command, const std::string& fileName);
 // device entry first when none is open.
 void PrintSaveText(HWND sheet, const std::string& text);
 // Ends the open print job, if there is one: its last page and the document go to the printer.
-// A job that the print system refuses is reported while the sheet is on the screen.
+// A job that the print system refuses is reported.
 void EndPrintJob();
 
 // --- File name dialog (file_dialog.cpp) --------------------------------------------------------

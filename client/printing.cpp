@@ -134,8 +134,8 @@ void EndPrintJob() {
   }
   if (PrintJob.dc) DeleteDC(PrintJob.dc);
   PrintJob = PRINTJOB{};
-  // A client that is closing has no window left to say it on.
-  if (refused && hDlgSheet && IsWindowVisible(hDlgSheet)) {
+  // Also while the client closes: the sheet goes first, and the box can still be shown.
+  if (refused && hDlgSheet) {
     ShowMessageBox(hDlgSheet, 1, "The printer did not take\r\nthe printed messages", "Ok", 0);
   }
 }

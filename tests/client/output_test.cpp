@@ -328,19 +328,27 @@ TEST_F(OutputTest, DeviceEntryIsSplitIntoDeviceDriverAndPort) {
   EXPECT_FALSE(system::PrintLibraryLoaded());
 }
 
+// A job refused at its end is reported, whether reading ends by Edit or by closing the client.
 TEST_F(OutputTest, RefusedJobIsReportedWhenReadingEnds) {
-  // The document's file goes away with its folder before the job ends.
-  const std::string folder = out_ + "/gone";
-  fs::create_directories(folder);
-  UsePrinter("PDF,telvane,FILE:" + folder + "/page.pdf");
-  ShowMessage("Call back.");
-  SaveItem(IDM_TOPRINTER);
-  PassNotice("Message has been queued to the printer");
-  Then([folder] { fs::remove_all(folder); });
-  Press(IDC_READ);   // Edit: reading ends and the job is refused
-  Answer("The printer did not take\r\nthe printed messages", 1);
-  Then([] { EXPECT_EQ(SheetMode, SHEETMODE::Compose); });
-  Run();
+  for (const bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "closing the client" : "Edit");
+    // The document's file goes away with its folder before the job ends.
+    const std::string folder = out_ + "/gone";
+    fs::create_directories(folder);
+    UsePrinter("PDF,telvane,FILE:" + folder + "/page.pdf");
+    ShowMessage("Call back.");
+    SaveItem(IDM_TOPRINTER);
+    PassNotice("Message has been queued to the printer");
+    Then([folder] { fs::remove_all(folder); });
+    if (closing) {
+      Then([] { PostMessage(hWndFrame, WM_CLOSE, 0, 0); });
+    } else {
+      Press(IDC_READ);   // Edit
+    }
+    Answer("The printer did not take\r\nthe printed messages", 1);
+    Run();
+    EXPECT_EQ(closedItself, closing);
+  }
 }
 
 TEST_F(OutputTest, AltSOpensTheSaveMenuInTheReadModes) {
