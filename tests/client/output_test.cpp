@@ -288,8 +288,15 @@ TEST_F(OutputTest, SixMessagesShareAPageAndTheSeventhStartsTheNext) {
   // The tab before the type goes to the first default stop (8 columns of 25 units from the
   // page's origin), and three blanks follow it: "Please" stands 10 columns right of "To:",
   // which starts one column in.
-  int page = 0;
-  EXPECT_NEAR(place("Please", &page).first - place("To:", &page).first, 10 * 6.0, 0.5);
+  auto leftmost = [&](const std::string& word) {
+    double x = 1e9;
+    const std::regex box("xMin=\"([0-9.]+)\"[^>]*>" + word + "<");
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), box); it != std::sregex_iterator(); ++it) {
+      x = std::min(x, std::stod((*it)[1]));
+    }
+    return x;
+  };
+  EXPECT_NEAR(leftmost("Please") - leftmost("To:"), 10 * 6.0, 0.5);
 }
 
 TEST_F(OutputTest, DeviceEntryIsSplitIntoDeviceDriverAndPort) {
