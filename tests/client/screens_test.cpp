@@ -1,6 +1,5 @@
 // Every window of the client on every kind of screen, from 640 x 350 to a HiDPI screen at twice
-// the scale: each lies on the screen and no control is cut by its parent (the options and file
-// dialogs as their templates make them). Pictures of the whole
+// the scale: each lies on the screen and no control is cut by its parent. Pictures of the whole
 // screen go to the build folder's snapshots/screens/ (zelk_<window>_<screen>.png).
 #include <filesystem>
 
@@ -14,8 +13,6 @@ std::string ScreenShotPath(const std::string& window, const test::ScreenCase& sc
   std::filesystem::create_directories(folder);
   return folder + "/zelk_" + window + "_" + screen.name + ".png";
 }
-
-LRESULT TemplateOnlyProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
 
 class ClientScreens : public ReadingTest, public ::testing::WithParamInterface<test::ScreenCase> {
  protected:
@@ -48,18 +45,11 @@ TEST_P(ClientScreens, EveryWindowFitsTheScreen) {
     Look(help, "help");
     SendMessage(help, WM_CLOSE, 0, 0);
   });
-  // The options and file dialogs, as their templates make them, centred.
-  for (const char* name : {"Options", "DlgOpenBox"}) {
-    Then([this, name] {
-      HWND dialog = CreateDialog(hInstZelk, name, hWndFrame, TemplateOnlyProc);
-      ASSERT_NE(dialog, nullptr);
-      kit::CentreOnScreen(dialog);
-      ShowWindow(dialog, SW_SHOW);
-      h.pump();
-      Look(dialog, std::string("template_") + name);
-      DestroyWindow(dialog);
-    });
-  }
+  Then([this] { h.command(hDlgSheet, IDM_OPTIONS); });
+  ThenModal([this](HWND options) {
+    Look(options, "options");
+    QueueKey(VK_ESCAPE);
+  });
   // Reading, after the sign-in dialog. The messages come after the first check for new ones,
   // so that no notice shows before.
   Then([this] { GivenNew(1, {"Dana Price", "Carl Ortiz"}); });
@@ -69,6 +59,11 @@ TEST_P(ClientScreens, EveryWindowFitsTheScreen) {
     h.clickControl(signIn, IDC_USER_OK);
   });
   Then([this] { Look(hWndFrame, "reading"); });
+  Then([this] { h.command(hDlgSheet, IDM_TOFILE); });
+  ThenModal([this](HWND fileDialog) {
+    Look(fileDialog, "file_dialog");
+    QueueKey(VK_ESCAPE);
+  });
   Press(IDC_READ);   // Edit: back to a blank form
   Choose(IDC_TO, 1);
   Press(IDC_SEND);
