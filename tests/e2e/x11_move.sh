@@ -56,6 +56,8 @@ openbox --sm-disable >"$WORK/openbox.out" 2>&1 &
 PIDS+=("$!")
 manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for manager_running || fail "openbox did not start"
+managed() { xprop -id "$frame" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
+wait_for managed || fail "openbox did not take the frame over"
 read -r x2 y2 <<<"$(position)"
 cx=$((x2 + width / 2))
 cy=$((y2 + 9))
