@@ -25,7 +25,7 @@ void OfferReload(LISTMODE list, const telvane::store::ListFileState& onDisk) {
       users ? "The users were saved by another program.\r\nLoad them again and lose your changes?"
             : "The message types were saved by another program.\r\nLoad them again and lose your "
               "changes?";
-  if (ShowMessageBox(hDlgMain, 2, question, "Yes|No", 0) != 1) return;
+  if (ShowMessageBox(hDlgMain, 1, question, "Yes|No", 0) != 1) return;
   if (users) {
     if (TakeUserDirectory(onDisk)) UsersModified = FALSE;
     RemovedUsers.release();   // deletions were made against the old list
