@@ -44,6 +44,11 @@ std::string ProgramDirectoryFromModulePath(std::string_view modulePath);
 // cannot be read.
 std::string ProgramDirectory();
 
+// A number that names the program directory on this machine, whatever path reaches it (its
+// device and inode, mixed): programs of one office agree on it, programs of two offices on one
+// machine do not. Never 0; 0 only when the directory cannot be found.
+std::uint64_t ProgramDirectoryIdentity(std::string_view programDir);
+
 // programDir + name, for the list files and their temporary names.
 std::string ListFilePath(std::string_view programDir, std::string_view fileName);
 
