@@ -49,9 +49,14 @@ bool RefuseRenameNoReplace() {
          ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// What a child exits with when it cannot be traced as asked.
+constexpr int kNoSeccomp = 97;
+constexpr int kNoPtrace = 98;
+
 struct Round {
   bool finished = false;   // the child got through (and was not killed)
   int exitCode = -1;
+  const char* untraceable = nullptr;   // why the child could not be traced, when it could not
   std::vector<long> calls;   // the system calls entered, in order
 };
 
@@ -61,14 +66,20 @@ Round RunKilledAt(std::size_t killAt, const std::function<int()>& work, bool wit
   Round round;
   const pid_t child = ::fork();
   if (child == 0) {
-    if (withoutRenameNoReplace && !RefuseRenameNoReplace()) ::_exit(97);
-    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(98);
+    if (withoutRenameNoReplace && !RefuseRenameNoReplace()) ::_exit(kNoSeccomp);
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kNoPtrace);
     ::raise(SIGSTOP);   // the tracer starts counting here
     ::_exit(work());
   }
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
-    ADD_FAILURE() << "the traced child did not start (" << status << ")";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoPtrace) {
+      round.untraceable = "this system refuses to let a process trace its child (ptrace)";
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == kNoSeccomp) {
+      round.untraceable = "this system refuses a seccomp filter";
+    } else {
+      ADD_FAILURE() << "the traced child did not start (" << status << ")";
+    }
     return round;
   }
   ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
@@ -289,6 +300,7 @@ TEST_P(KilledWriters, LeaveEveryFileWholeAndLoseNoMessage) {
     write.prepare(dir);
     if (HasFatalFailure()) return;
     last = RunKilledAt(killAt, [&] { return write.work(dir); }, write.withoutRenameNoReplace);
+    if (last.untraceable) GTEST_SKIP() << "cannot kill a writer at its system calls: " << last.untraceable;
     if (HasFailure()) return;
     ++rounds;
     ASSERT_TRUE(write.check(dir, last.finished)) << "killed at system call " << killAt;
