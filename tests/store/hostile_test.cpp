@@ -140,6 +140,12 @@ TEST(TemporaryNames, AreUniqueAndRecognisedByTheirForm) {
                            ".x-1-2.tmp.MSG"}) {
     EXPECT_FALSE(IsTemporaryName(name)) << name;
   }
+  // Left behind only once no writer can still be at work on it.
+  const std::time_t now = 1'800'000'000;
+  EXPECT_FALSE(IsStaleTemporary(first, now - 60, now));
+  EXPECT_FALSE(IsStaleTemporary(first, now - kStaleTemporaryAgeSeconds, now));
+  EXPECT_TRUE(IsStaleTemporary(first, now - kStaleTemporaryAgeSeconds - 1, now));
+  EXPECT_FALSE(IsStaleTemporary("00108CA0.MSG", 0, now));
 }
 
 TEST_F(HostileStore, OfficeLockIsHeldByOneAtATime) {
