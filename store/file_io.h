@@ -67,8 +67,8 @@ class FileHandle {
 // The failure of the last system call on `path`, from errno.
 FileError LastError(std::string path);
 
-// Opens an existing file for reading. A link at `path` is followed, but what it reaches must
-// be a regular file; the open never waits (a pipe is refused, not opened).
+// Opens an existing regular file for reading. A link at `path` itself is refused (ELOOP), the
+// folders on the way are not checked; the open never waits (a pipe is refused, not read).
 Result<FileHandle> OpenForReading(const std::string& path);
 
 // Reads the whole file, or its first `maxBytes` bytes when it is longer.
