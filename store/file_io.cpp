@@ -276,10 +276,6 @@ bool IsTemporaryName(std::string_view name) {
   return !rest.empty();  // the stem
 }
 
-bool IsStaleTemporary(std::string_view name, std::time_t modified, std::time_t now) {
-  return IsTemporaryName(name) && now - modified > kStaleTemporaryAgeSeconds;
-}
-
 Result<FileHandle> CreateTemporary(const Folder& folder, std::string_view stem,
                                    std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -27,7 +27,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -142,21 +141,14 @@ Status WriteInPlace(const std::string& path, std::uint64_t offset, ConstBytes by
 // two writers (on one machine or on two) never share one; the leading dot keeps it out of every
 // listing of messages. Nobody but its writer ever opens it. One left behind belongs to a writer
 // that was stopped mid-way: it holds nothing that was reported as written, and may be removed
-// once it is old enough that no writer can still be at work on it (IsStaleTemporary).
-
-inline constexpr std::int64_t kStaleTemporaryAgeSeconds = 24 * 60 * 60;
+// once it is old enough that no writer can still be at work on it (RemoveStaleTemporaries in
+// store/reading.h).
 
 // A fresh temporary name for `stem` (not yet created).
 std::string TemporaryName(std::string_view stem);
 
 // Whether `name` has the form of a temporary name of any stem.
 bool IsTemporaryName(std::string_view name);
-
-// Whether a file `name`, last changed at `modified`, is a temporary file left behind: one of a
-// temporary name, unchanged for more than a day before `now` (the clocks of the writer's
-// machine and of the file server may differ by minutes, a writer is done in seconds). Only such
-// a file may be removed by anyone but its writer.
-bool IsStaleTemporary(std::string_view name, std::time_t modified, std::time_t now);
 
 // Creates a new temporary file for `stem` in `folder`, open for writing, with the office's
 // access for new files (TakeOfficeAccess); sets `name` to its name.
