@@ -63,10 +63,14 @@ void HelpItem(HWND sheet, WORD id) {
     case IDM_USINGHELP:
       WinHelp(sheet, file.c_str(), HELP_HELPONHELP, 0);
       break;
+    case IDM_OPTIONS:
+      DialogBox(hInstZelk, "Options", sheet, OPTIONSDLG);
+      if (SheetMode == SHEETMODE::Compose) SetFocus(GetDlgItem(sheet, IDC_TO));
+      break;
     case IDM_ABOUT:
       DialogBoxParam(hInstZelk, "AboutBox", sheet, ABOUT, reinterpret_cast<LPARAM>("ZELK"));
       break;
-    default:   // the options dialog comes with the settings it edits
+    default:
       break;
   }
 }
@@ -95,7 +99,7 @@ void AcceleratorCommand(HWND sheet, WORD id) {
 
 }  // namespace
 
-std::string HelpFilePath() { return telvane::client::ProgramDirectory() + "ZELK.HLP"; }
+std::string HelpFilePath() { return telvane::system::ProgramPath(telvane::client::ProgramDirectory()) + "ZELK.HLP"; }
 
 void SheetCommand(HWND sheet, WORD id, WORD code) {
   const bool compose = SheetMode == SHEETMODE::Compose;
@@ -148,6 +152,15 @@ void SheetCommand(HWND sheet, WORD id, WORD code) {
     case IDM_OPTIONS:
     case IDM_ABOUT:
       HelpItem(sheet, id);
+      break;
+    case IDM_TOFILE: {
+      std::string name;
+      if (AskFileName(sheet, "Enter name of file to save", "*.*", name)) SaveMessage(sheet, id, name);
+      break;
+    }
+    case IDM_TOPRINTER:
+    case IDM_TOCLIPBOARD:
+      SaveMessage(sheet, id, {});
       break;
     case IDK_HELP:
     case IDK_SEND:
