@@ -11,12 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
-#include <optional>
 #include <tuple>
 
 #include "store/file_io.h"
 #include "store/message_file.h"
-#include "store/message_record.h"
 #include "store/message_types.h"
 #include "store/office_lists.h"
 #include "store/paths.h"
@@ -111,6 +109,9 @@ std::string KindText(mode_t mode) {
   return "a file";
 }
 
+constexpr std::string_view kReadAdvice = "run zcheck as an account that may read the whole office";
+constexpr std::string_view kListingAdvice = "run zcheck again; the file server may have failed";
+
 constexpr std::string_view kLeaveOddEntry =
     "look at it and remove it by hand (zcheck never follows, opens or removes it)";
 
@@ -175,7 +176,7 @@ bool Checker::StatIn(int folderFd, const std::string& folder, const std::string&
   if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return true;
   if (errno == ENOENT) return false;  // gone since it was listed
   Add(folder, name, Problem::Unreadable, "cannot be looked at: " + ErrorText(errno), Repair::None,
-      "run zcheck as an account that may read the whole office");
+      std::string(kReadAdvice));
   return false;
 }
 
@@ -274,13 +275,14 @@ void Checker::CheckTypeFile() {
     const int code = opened.error().code;
     if (code != ENOENT && code != ELOOP && code != store::kNotARegularFile && code != EISDIR) {
       Add("", file, Problem::Unreadable, "cannot be read: " + ErrorText(code), Repair::None,
-          "run zcheck as an account that may read the whole office");
+          std::string(kReadAdvice));
     }
     return;
   }
   auto bytes = store::ReadOpenFile(opened->get(), program_.PathOf(file), store::kMaxListFileBytes);
   if (!bytes) {
-    Add("", file, Problem::Unreadable, "cannot be read: " + ErrorText(bytes.error().code));
+    Add("", file, Problem::Unreadable, "cannot be read: " + ErrorText(bytes.error().code),
+        Repair::None, std::string(kReadAdvice));
     return;
   }
   struct stat info {};
@@ -354,7 +356,8 @@ void Checker::CheckProgramDirectory() {
   });
   if (!listed) {
     Add("", "", Problem::Unreadable,
-        "the listing stopped: " + ErrorText(listed.error().code) + "; the check is incomplete");
+        "the listing stopped: " + ErrorText(listed.error().code) + "; the check is incomplete",
+        Repair::None, std::string(kListingAdvice));
   }
 }
 
@@ -382,7 +385,7 @@ void Checker::CheckUserFolder(const std::string& folderName, std::uint16_t id, b
   if (!folder) {
     Add("", folderName, Problem::Unreadable,
         "cannot be opened: " + ErrorText(folder.error().code), Repair::None,
-        "run zcheck as an account that may read the whole office");
+        std::string(kReadAdvice));
     return;
   }
   std::size_t fresh = 0;
@@ -439,7 +442,8 @@ void Checker::CheckUserFolder(const std::string& folderName, std::uint16_t id, b
   });
   if (!status) {
     Add("", folderName, Problem::Unreadable,
-        "the listing stopped: " + ErrorText(status.error().code) + "; the check is incomplete");
+        "the listing stopped: " + ErrorText(status.error().code) + "; the check is incomplete",
+        Repair::None, std::string(kListingAdvice));
   }
 
   if (listed) {

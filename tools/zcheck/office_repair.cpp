@@ -42,7 +42,7 @@ class Repairer {
   RepairOutcome MendUserFile(const Finding& finding);
   RepairOutcome SetAccess(const Finding& finding);
 
-  // The user folder's lock, or the outcome that leaves the finding when it cannot be had.
+  // The lock of a user folder, waited for at most the repair's wait.
   store::Result<store::UserFolderLock> LockUserFolder(std::uint16_t id) const;
 
   const CheckReport& report_;
