@@ -7,6 +7,7 @@
 
 #include "setup/globals.h"
 #include "setup/main_list.h"
+#include "store/reading.h"
 #include "store/store.h"
 
 using telvane::setup::FieldText;
@@ -153,8 +154,10 @@ void RenameUser(WORD index, LPCSTR name) {
 }
 
 void ClearPassword(WORD userId) {
+  // Under the folder's lock, so that a client rewriting the user file at this moment cannot
+  // bring the old password back with the header it copies.
   const telvane::store::Status cleared =
-      telvane::store::WriteUserHeader(ProgramDir, userId, telvane::store::kNoPasswordHeader);
+      telvane::store::SetUserHeader(ProgramDir, userId, telvane::store::kNoPasswordHeader);
   if (!cleared && cleared.error().code != ENOENT) {
     ShowFileFailure("Unable to save file\r\n%s", telvane::store::UserFilePath(ProgramDir, userId));
   }
