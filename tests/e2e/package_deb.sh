@@ -94,17 +94,10 @@ mkdir "$OFFICE"
 "$BUILD/tools/zdemo-office" "$OFFICE" >"$WORK/office.log" 2>&1 || fail "demo office: $(cat "$WORK/office.log")"
 start_xvfb
 
-# start_installed NAME PROGRAM ARGS...: runs a program of the unpacked package from another
-# folder, with its output in $WORK/NAME.out; sets PROGRAM_PID.
-start_installed() {
-  local name=$1 program=$2
-  shift 2
-  (cd / && exec "$ROOT/usr/bin/$program" "$@") >"$WORK/$name.out" 2>&1 &
-  PROGRAM_PID=$!
-  PIDS+=("$PROGRAM_PID")
-}
+# start_program runs the programs of $PHONE: here those of the unpacked package.
+PHONE=$ROOT/usr/bin
 
-TELVANE_OFFICE=$OFFICE start_installed zelk zelk /m Ann Lee
+TELVANE_OFFICE=$OFFICE start_program zelk zelk /m Ann Lee
 ZELK_PID=$PROGRAM_PID
 frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "the packaged client shows no frame 'Telvane - Ann Lee'"
@@ -150,7 +143,7 @@ else
   grep -q "^zmonitor: No office is set" "$WORK/zmonitor.out" ||
     fail "zmonitor said: $(cat "$WORK/zmonitor.out")"
 
-  TELVANE_OFFICE= start_installed zsetup zsetup
+  TELVANE_OFFICE= start_program zsetup zsetup
   SETUP_PID=$PROGRAM_PID
   box=$(window Telvane) || true
   [ -n "$box" ] || fail "zsetup without an office shows no box"
