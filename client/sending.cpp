@@ -39,13 +39,12 @@ void ShowSendFailure(HWND sheet, const telvane::store::FileError& error) {
   ShowMessageBox(sheet, 1, text.c_str(), "Ok", 0);
 }
 
-// Tells the monitor program, when one runs on this machine, that a message file was written.
+}  // namespace
+
 void NotifyMonitor() {
   HWND monitor = FindWindow(kMonitorClassName, nullptr);
   if (monitor) PostMessage(monitor, WM_TIMER, 0, 0);
 }
-
-}  // namespace
 
 void SendSheet(HWND sheet) {
   MessageBuffer.Clear();

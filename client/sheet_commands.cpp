@@ -45,13 +45,11 @@ void OpenPopupMenu(HWND sheet, int button, const MenuItem (&items)[N]) {
 }
 
 // Exit hides the client as an icon that keeps watching for messages, or ends it when it was
-// started with "/m ".
-void Exit() {
-  if (QuitOnExit) {
-    SendMessage(hWndFrame, WM_CLOSE, 0, 0);
-  } else {
-    ShowWindow(hWndFrame, SW_MINIMIZE);
-  }
+// started with "/m "; a reading ends first.
+void Exit(HWND sheet) {
+  if (!QuitOnExit) ShowWindow(hWndFrame, SW_MINIMIZE);
+  if (SheetMode != SHEETMODE::Compose) LeaveReadMode(sheet);
+  if (QuitOnExit) SendMessage(hWndFrame, WM_CLOSE, 0, 0);
 }
 
 void HelpItem(HWND sheet, WORD id) {
@@ -125,16 +123,34 @@ void SheetCommand(HWND sheet, WORD id, WORD code) {
       OpenPopupMenu(sheet, IDC_HELP, kHelpMenu);
       break;
     case IDC_SEND:
-      if (compose) SendSheet(sheet);
+      if (compose) {
+        SendSheet(sheet);
+      } else {
+        SwitchOldNew(sheet);
+      }
+      break;
+    case IDC_READ:
+      if (compose) {
+        ReadCommand(sheet);
+      } else {
+        LeaveReadMode(sheet);
+      }
       break;
     case IDC_ERASE:
-      if (compose) ResetSheet(sheet);
+      if (compose) {
+        ResetSheet(sheet);
+      } else {
+        UserCommand(sheet);
+      }
       break;
     case IDC_SAVE:
       OpenPopupMenu(sheet, IDC_SAVE, kSaveMenu);
       break;
     case IDC_EXIT:
-      Exit();
+      Exit(sheet);
+      break;
+    case IDC_DELETE:
+      DeleteCommand(sheet);
       break;
     case IDM_INDEX:
     case IDM_KEYBOARD:
@@ -156,8 +172,7 @@ void SheetCommand(HWND sheet, WORD id, WORD code) {
       AcceleratorCommand(sheet, id);
       break;
     default:
-      // Read, the Delete mark and the Save items act on shown messages, which come with
-      // reading; Enter (1), Escape (2) and the type box's notices are ignored.
+      // Enter (1), Escape (2) and the type box's notices are ignored.
       break;
   }
 }

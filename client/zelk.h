@@ -3,8 +3,9 @@
 //
 // A frame window of class ZelkClass holds the modeless message sheet ZELK, which does nearly all
 // the work: it loads the user and message type lists, serves one home user (at most one client
-// per user on a machine, told by the frame's "Userid" property), and sends the filled form as a
-// message file into the addressee's folder.
+// per user on a machine, told by the frame's "Userid" property), sends the filled form as a
+// message file into the addressee's folder, watches the home user's folder for new messages, and
+// shows a signed-in user's new and kept messages, keeping or erasing them when reading ends.
 #pragma once
 
 #include <string>
@@ -21,6 +22,8 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ZELK(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT COMBOPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EDITPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The sign-in dialog USERBOX (run by RunUserDialog, which gives it its state).
+LRESULT USERDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CHECKUSERS(HWND hwnd, LPARAM homeUser);
 
 namespace telvane::client {
@@ -65,6 +68,16 @@ inline constexpr int IDC_TYPETEXT = 130;
 inline constexpr int IDC_MESSAGESCROLL = 131;
 inline constexpr int IDC_OPERATOR = 132;
 inline constexpr int IDC_OPERATORTEXT = 134;
+
+// Controls of the sign-in dialog USERBOX.
+inline constexpr int IDC_USER_LIST = 200;
+inline constexpr int IDC_USER_PASSWORD = 201;
+inline constexpr int IDC_USER_TITLE = 208;
+inline constexpr int IDC_USER_OK = 203;
+inline constexpr int IDC_USER_CANCEL = 204;
+inline constexpr int IDC_USER_NEWPASSWORD = 205;
+inline constexpr int IDC_USER_NEWLABEL = 206;
+inline constexpr int IDC_USER_NEW = 207;
 
 // Items of the Help and Save pop-up menus.
 inline constexpr int IDM_INDEX = 500;
