@@ -75,7 +75,8 @@ keep, erase, save, print and copy messages. Everything is shared through plain
 files in one directory on a file server; there is no server process.
 .
 This package installs the client (zelk), the setup program (zsetup), the
-monitor (zmonitor) with their menu entries and manual pages. Name the office's
+monitor (zmonitor) and the office check (zcheck), with their menu entries and
+manual pages. Name the office's
 directory in /etc/telvane.conf (office=/srv/phone) or in TELVANE_OFFICE.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
