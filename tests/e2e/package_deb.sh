@@ -133,6 +133,14 @@ if find "$ROOT" -newer "$deb" \( -name '*.DAT' -o -name 'USER*' -o -name '*.MSG'
   fail "the client wrote into its installed place"
 fi
 
+# The office check from the package checks the same office.
+if [[ " ${programs[*]} " == *" zcheck "* ]]; then
+  TELVANE_OFFICE=$OFFICE "$ROOT/usr/bin/zcheck" >"$WORK/zcheck.out" 2>&1 ||
+    fail "zcheck of the office: $(cat "$WORK/zcheck.out")"
+  grep -q "5 users, 1 message (1 new, 0 kept), 0 findings" "$WORK/zcheck.out" ||
+    fail "zcheck found: $(cat "$WORK/zcheck.out")"
+fi
+
 # --- without a setting, nothing starts ------------------------------------------------------
 if [ -e /etc/telvane.conf ]; then
   echo "skipped the start without a setting: this machine has /etc/telvane.conf"
@@ -142,6 +150,12 @@ else
   [ "$code" -eq 1 ] || fail "zmonitor --forward without an office ended with $code"
   grep -q "^zmonitor: No office is set" "$WORK/zmonitor.out" ||
     fail "zmonitor said: $(cat "$WORK/zmonitor.out")"
+  if [[ " ${programs[*]} " == *" zcheck "* ]]; then
+    code=0
+    env -u TELVANE_OFFICE "$ROOT/usr/bin/zcheck" >"$WORK/zcheck.out" 2>&1 || code=$?
+    [ "$code" -eq 2 ] && grep -q "^zcheck: No office is set" "$WORK/zcheck.out" ||
+      fail "zcheck without an office ended with $code: $(cat "$WORK/zcheck.out")"
+  fi
 
   TELVANE_OFFICE= start_program zsetup zsetup
   SETUP_PID=$PROGRAM_PID

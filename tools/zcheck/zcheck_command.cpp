@@ -78,7 +78,10 @@ int RunZcheck(const std::vector<std::string>& args, const std::string& defaultDi
   if (dir.empty()) {
     // Installed on a desk without an office named: say so, as every program does.
     const std::string& why = store::ThisOffice().problem;
-    return Fail(json, dir, why.empty() ? "cannot find the folder it is installed in" : why + " Or name it: zcheck DIR.", output);
+    return Fail(json, dir,
+                why.empty() ? "cannot find the folder it is installed in"
+                            : why + " Or give the directory: zcheck DIR.",
+                output);
   }
   if (dir.back() != store::kSeparator) dir += store::kSeparator;
 
