@@ -55,7 +55,8 @@ std::string ExecArgument(std::string_view arg) {
 
 std::string ConfigHome() {
   // A relative XDG_CONFIG_HOME is to be ignored.
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') return config;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') return config;
   const char* home = std::getenv("HOME");
   if (!home || home[0] != '/') {
     const passwd* user = ::getpwuid(::getuid());

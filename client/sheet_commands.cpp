@@ -102,7 +102,8 @@ std::string HelpFilePath() {
   // The help that came with this program: beside it (installed on the share), or in
   // share/telvane beside the bin folder it was installed in on the desk; else the office's.
   const std::string programFolder = telvane::store::ProgramFileDirectory();
-  for (const std::string& path : {programFolder + "ZELK.HLP", programFolder + "../share/telvane/ZELK.HLP"}) {
+  for (const std::string& path :
+       {programFolder + "ZELK.HLP", programFolder + "../share/telvane/ZELK.HLP"}) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return path;
   }

@@ -68,7 +68,8 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};desk;/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "telephone messages for the office, shared on a file server")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Telvane puts the paper telephone message form on screen. Whoever answers the
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
+Telvane puts the paper telephone message form on screen. Whoever answers the
 phone fills in a message sheet and sends it; the addressee's client notices
 the new message within seconds, beeps, announces it, and lets its user read,
 keep, erase, save, print and copy messages. Everything is shared through plain

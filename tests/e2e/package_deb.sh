@@ -31,9 +31,8 @@ for program in "${programs[@]}"; do
   [ -x "$ROOT/usr/bin/$program" ] || fail "the package has no /usr/bin/$program"
 done
 [ -f "$ROOT/usr/share/telvane/ZELK.HLP" ] || fail "the package has no help file"
-if find "$ROOT" -name '*.DAT' -o -name 'USER*' -o -name '*.service' | grep -q .; then
-  fail "the package holds store files or share files: $(find "$ROOT" -name '*.DAT' -o -name 'USER*')"
-fi
+strays=$(find "$ROOT" -name '*.DAT' -o -name 'USER*' -o -name '*.service')
+[ -z "$strays" ] || fail "the package holds store files or share files: $strays"
 
 # --- menu entries and icons -----------------------------------------------------------------
 for entry in zelk zsetup; do
@@ -43,7 +42,8 @@ for entry in zelk zsetup; do
     fail "$entry.desktop: $(cat "$WORK/validate.out")"
   [ ! -s "$WORK/validate.out" ] || fail "$entry.desktop: $(cat "$WORK/validate.out")"
   exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$file")
-  [ -x "$ROOT/usr/bin/$exec_program" ] || fail "$entry.desktop starts '$exec_program', not an installed program"
+  [ -x "$ROOT/usr/bin/$exec_program" ] ||
+    fail "$entry.desktop starts '$exec_program', not an installed program"
   grep -qx 'Icon=zelk' "$file" || fail "$entry.desktop does not name the icon zelk"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -58,7 +58,8 @@ for program in "${programs[@]}"; do
   page=$ROOT/usr/share/man/man1/$program.1.gz
   [ -f "$page" ] || fail "no manual page for $program"
   # All of groff's warnings, through man as a reader gets the page, and through groff alone.
-  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -E UTF-8 -l -Tutf8 "$page" >"$WORK/page.txt" 2>"$WORK/page.err" ||
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -E UTF-8 -l -Tutf8 "$page" \
+    >/dev/null 2>"$WORK/page.err" ||
     fail "man -l $program.1: $(cat "$WORK/page.err")"
   [ ! -s "$WORK/page.err" ] || fail "man -l $program.1 warns: $(cat "$WORK/page.err")"
   zcat "$page" | groff -man -ww -z -Tutf8 2>"$WORK/page.err"
@@ -82,7 +83,8 @@ desktop-file-validate "$autostart" >"$WORK/validate.out" 2>&1 && [ ! -s "$WORK/v
   fail "the autostart entry: $(cat "$WORK/validate.out")"
 grep -qxF "Exec=$ROOT/usr/bin/zelk \"Ann Lee\"" "$autostart" ||
   fail "the autostart entry starts $(grep '^Exec=' "$autostart")"
-"$ROOT/usr/bin/zelk" --autostart off >>"$WORK/autostart.out" 2>&1 || fail "zelk --autostart off failed"
+"$ROOT/usr/bin/zelk" --autostart off >>"$WORK/autostart.out" 2>&1 ||
+  fail "zelk --autostart off failed"
 [ ! -e "$autostart" ] || fail "zelk --autostart off left the entry"
 code=0
 "$ROOT/usr/bin/zelk" --autostart maybe >/dev/null 2>&1 || code=$?
@@ -91,7 +93,8 @@ code=0
 # --- the client from the package, for the office named by TELVANE_OFFICE --------------------
 OFFICE=$WORK/office
 mkdir "$OFFICE"
-"$BUILD/tools/zdemo-office" "$OFFICE" >"$WORK/office.log" 2>&1 || fail "demo office: $(cat "$WORK/office.log")"
+"$BUILD/tools/zdemo-office" "$OFFICE" >"$WORK/office.log" 2>&1 ||
+  fail "demo office: $(cat "$WORK/office.log")"
 start_xvfb
 
 # start_program runs the programs of $PHONE: here those of the unpacked package.
@@ -129,9 +132,8 @@ keys Escape
 xdotool windowfocus --sync "$frame" 2>/dev/null || true
 keys alt+x
 expect_exit "$ZELK_PID" 0 "the packaged client"
-if find "$ROOT" -newer "$deb" \( -name '*.DAT' -o -name 'USER*' -o -name '*.MSG' \) | grep -q .; then
-  fail "the client wrote into its installed place"
-fi
+written=$(find "$ROOT" -newer "$deb" \( -name '*.DAT' -o -name 'USER*' -o -name '*.MSG' \))
+[ -z "$written" ] || fail "the client wrote into its installed place: $written"
 
 # The office check from the package checks the same office.
 if [[ " ${programs[*]} " == *" zcheck "* ]]; then
@@ -162,7 +164,8 @@ else
   box=$(window Telvane) || true
   [ -n "$box" ] || fail "zsetup without an office shows no box"
   keep_screenshot no-office
-  grep -q "^zsetup: No office is set" "$WORK/zsetup.out" || fail "zsetup said: $(cat "$WORK/zsetup.out")"
+  grep -q "^zsetup: No office is set" "$WORK/zsetup.out" ||
+    fail "zsetup said: $(cat "$WORK/zsetup.out")"
   xdotool windowfocus --sync "$box" 2>/dev/null || true
   keys Return
   expect_exit "$SETUP_PID" 1 "zsetup without an office"

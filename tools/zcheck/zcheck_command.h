@@ -3,9 +3,9 @@
 //   zcheck [--repair] [--json] [DIR]
 //
 // DIR is the office's program directory, by default the office zcheck serves like every
-// program of the office (store/office_setting.h). Exit codes: 0 nothing wrong (after --repair: everything
-// found was repaired), 1 something wrong, 2 the store cannot be read, the office lock cannot be
-// had for --repair (a setup program is saving), or wrong usage.
+// program of the office (store/office_setting.h). Exit codes: 0 nothing wrong (after --repair:
+// everything found was repaired), 1 something wrong, 2 the store cannot be read, the office
+// lock cannot be had for --repair (a setup program is saving), or wrong usage.
 #pragma once
 
 #include <ctime>

@@ -237,7 +237,8 @@ int Usage() {
 int Help() {
   std::fputs(kUsage, stdout);
   std::fputs("Prints the notices the programs of this machine post to the monitor, or with\n"
-             "--forward mails the office's new telephone messages (ZFORWARD.INI). See zmonitor(1).\n",
+             "--forward mails the office's new telephone messages (ZFORWARD.INI).\n"
+             "See zmonitor(1).\n",
              stdout);
   return 0;
 }
