@@ -1,5 +1,5 @@
 // zelk: the telephone message client. Its arguments, joined by blanks, are the command line:
-// a user name, optionally after "/m " ("zelk /m Ann Lee").
+// a user name, optionally after "/m " ("zelk /m Ann Lee"), in UTF-8 like the rest of the desktop.
 //
 // A first argument of --autostart, --help or --version is an option of the installed program
 // instead (see zelk(1)); these never open a window.
@@ -10,6 +10,7 @@
 #include "client/autostart.h"
 #include "client/zelk.h"
 #include "kit/frame_window.h"
+#include "platform/system/text_edge.h"
 #include "resources/resources.h"
 #include "store/office_setting.h"
 #include "version.h"
@@ -40,10 +41,6 @@ int main(int argc, char** argv) {
     return telvane::kit::RefuseStart("zelk", office.problem);
   }
 
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
-    commandLine += argv[i];
-  }
+  std::string commandLine = telvane::system::CommandLineText(argc, argv);
   return ZelkMain(telvane::resources::ZelkModule(), nullptr, commandLine.data(), SW_SHOWNORMAL);
 }

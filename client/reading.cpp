@@ -77,7 +77,8 @@ WORD CountKeptMessages() {
 
 void ShowRewriteFailure(HWND sheet, const telvane::store::FileError& error) {
   const std::string text =
-      (error.writing ? "Error writing message file\r\n" : "Unable to open message file\r\n") + error.path;
+      (error.writing ? "Error writing message file\r\n" : "Unable to open message file\r\n") +
+      telvane::system::ProgramPath(error.path);
   ShowMessageBox(sheet, 1, text.c_str(), "Ok", 0);
 }
 

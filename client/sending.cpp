@@ -35,7 +35,7 @@ std::string SelectedText(HWND box, LRESULT index) {
 void ShowSendFailure(HWND sheet, const telvane::store::FileError& error) {
   const std::string text =
       std::string(error.writing ? "Error writing message file\r\n" : "Unable to create message file\r\n") +
-      error.path;
+      telvane::system::ProgramPath(error.path);
   ShowMessageBox(sheet, 1, text.c_str(), "Ok", 0);
 }
 

@@ -66,10 +66,14 @@ void HelpItem(HWND sheet, WORD id) {
     case IDM_USINGHELP:
       WinHelp(sheet, file.c_str(), HELP_HELPONHELP, 0);
       break;
+    case IDM_OPTIONS:
+      DialogBox(hInstZelk, "Options", sheet, OPTIONSDLG);
+      if (SheetMode == SHEETMODE::Compose) SetFocus(GetDlgItem(sheet, IDC_TO));
+      break;
     case IDM_ABOUT:
       DialogBoxParam(hInstZelk, "AboutBox", sheet, ABOUT, reinterpret_cast<LPARAM>("ZELK"));
       break;
-    default:   // the options dialog comes with the settings it edits
+    default:
       break;
   }
 }
@@ -105,9 +109,11 @@ std::string HelpFilePath() {
   for (const std::string& path :
        {programFolder + "ZELK.HLP", programFolder + "../share/telvane/ZELK.HLP"}) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return path;
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      return telvane::system::ProgramPath(path);
+    }
   }
-  return telvane::client::ProgramDirectory() + "ZELK.HLP";
+  return telvane::system::ProgramPath(telvane::client::ProgramDirectory()) + "ZELK.HLP";
 }
 
 void SheetCommand(HWND sheet, WORD id, WORD code) {
@@ -161,6 +167,15 @@ void SheetCommand(HWND sheet, WORD id, WORD code) {
     case IDM_OPTIONS:
     case IDM_ABOUT:
       HelpItem(sheet, id);
+      break;
+    case IDM_TOFILE: {
+      std::string name;
+      if (AskFileName(sheet, "Enter name of file to save", "*.*", name)) SaveMessage(sheet, id, name);
+      break;
+    }
+    case IDM_TOPRINTER:
+    case IDM_TOCLIPBOARD:
+      SaveMessage(sheet, id, {});
       break;
     case IDK_HELP:
     case IDK_SEND:

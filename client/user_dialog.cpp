@@ -108,7 +108,7 @@ bool PasswordGiven(HWND dialog, WORD user, const char* missing, const char* wron
   const char* refusal = nullptr;
   std::string unreadable;
   if (!header) {
-    unreadable = "Unable to open message file\r\n" + telvane::store::UserFilePath(dir, user);
+    unreadable = "Unable to open message file\r\n" + telvane::system::ProgramPath(telvane::store::UserFilePath(dir, user));
     refusal = unreadable.c_str();
   } else {
     std::string stored = telvane::store::PasswordOf(*header);
@@ -137,7 +137,8 @@ bool WriteNewPassword(HWND dialog, WORD user) {
   const telvane::store::Status written = telvane::store::SetUserHeader(dir, user, header);
   explicit_bzero(header.data(), header.size());
   if (written) return true;
-  Say(dialog, "Unable to write the new password to file\r\n" + telvane::store::UserFilePath(dir, user));
+  Say(dialog, "Unable to write the new password to file\r\n" +
+                  telvane::system::ProgramPath(telvane::store::UserFilePath(dir, user)));
   Focus(dialog, IDC_USER_NEWPASSWORD);
   return false;
 }

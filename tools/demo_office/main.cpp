@@ -3,7 +3,9 @@
 //   zdemo-office PROGRAM_DIR         fills PROGRAM_DIR (where zelk and zsetup are installed)
 //                                    with five users, their folders and five message types;
 //                                    a folder that already holds an office is left as it is
-//   zdemo-office --dump MESSAGE_FILE prints the fields of a message file, one per line
+//   zdemo-office --dump MESSAGE_FILE...
+//                                    prints the fields of each message file, one per line
+//                                    (several files each under a "==> FILE <==" line)
 //   zdemo-office --kept USER_FILE    prints the fields of each kept message of a user file, a
 //                                    blank line after each (the password is not shown)
 //   zdemo-office --fill PROGRAM_DIR USER_ID KEPT NEW
@@ -28,20 +30,26 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: zdemo-office PROGRAM_DIR\n"
-               "       zdemo-office --dump MESSAGE_FILE\n"
+               "       zdemo-office --dump MESSAGE_FILE...\n"
                "       zdemo-office --kept USER_FILE\n"
                "       zdemo-office --fill PROGRAM_DIR USER_ID KEPT NEW\n");
   return 2;
 }
 
-int Dump(const std::string& path) {
-  auto record = telvane::store::ReadMessageFile(path);
-  if (!record) {
-    std::fprintf(stderr, "zdemo-office: cannot read %s\n", record.error().Describe().c_str());
-    return 1;
+// Every file is shown that can be read; the result is 1 when any could not.
+int Dump(int count, char** paths) {
+  int result = 0;
+  for (int i = 0; i < count; ++i) {
+    auto record = telvane::store::ReadMessageFile(paths[i]);
+    if (!record) {
+      std::fprintf(stderr, "zdemo-office: cannot read %s\n", record.error().Describe().c_str());
+      result = 1;
+      continue;
+    }
+    if (count > 1) std::printf("%s==> %s <==\n", i > 0 ? "\n" : "", paths[i]);
+    std::fputs(telvane::demo::DescribeMessage(*record).c_str(), stdout);
   }
-  std::fputs(telvane::demo::DescribeMessage(*record).c_str(), stdout);
-  return 0;
+  return result;
 }
 
 int DumpKept(const std::string& path) {
@@ -112,7 +120,7 @@ int Make(std::string dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--dump") return Dump(argv[2]);
+  if (argc >= 3 && std::string_view(argv[1]) == "--dump") return Dump(argc - 2, argv + 2);
   if (argc == 3 && std::string_view(argv[1]) == "--kept") return DumpKept(argv[2]);
   if (argc == 6 && std::string_view(argv[1]) == "--fill") return Fill(argv[2], argv[3], argv[4], argv[5]);
   if (argc == 2 && argv[1][0] != '\0' && argv[1][0] != '-') return Make(argv[1]);
