@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/api.h"
-#include "platform/system/system.h"
+#include "platform/system/text_edge.h"
 
 namespace telvane::kit {
 
@@ -35,8 +35,8 @@ int RefuseStart(LPCSTR program, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", program, text.c_str());
   const char* display = std::getenv("DISPLAY");
   if (display && *display) {
-    // The text is UTF-8, as paths are outside; the box shows the programs' own characters.
-    MessageBox(nullptr, system::Utf8ToCp1252(text).c_str(), "Telvane", MB_OK | MB_ICONSTOP);
+    // The text is UTF-8, as paths are outside the programs.
+    MessageBox(nullptr, system::ProgramText(text).c_str(), "Telvane", MB_OK | MB_ICONSTOP);
   }
   return 1;
 }
