@@ -23,6 +23,10 @@ std::atomic<WriteFunction> gWrite{&::pwrite};
 // follow a link at the file's own name.
 constexpr int kOpenFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 
+// A folder is held by a path descriptor: it serves every *at call inside it and needs no read
+// permission, so a user folder that others may write into but not list still takes messages.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
 std::string FolderOf(const std::string& path) {
@@ -160,7 +164,7 @@ Result<Folder> Folder::Open(std::string path, Links links) {
   if (path.empty()) path.push_back('.');
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
-  FileHandle handle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | noFollow | O_CLOEXEC));
+  FileHandle handle(::open(path.c_str(), kFolderFlags | noFollow));
   if (!handle.valid()) {
     FileError error = LastError(path);
     struct stat info {};
@@ -170,14 +174,15 @@ Result<Folder> Folder::Open(std::string path, Links links) {
     }
     return error;
   }
-  return Folder(std::move(handle), std::move(path));
+  struct stat office {};
+  if (::fstat(handle.get(), &office) != 0) return LastError(path);
+  return Folder(std::move(handle), std::move(path), office);
 }
 
 Result<Folder> Folder::OpenSub(std::string_view name) const {
   const std::string sub = PathOf(name);
   const std::string own(name);
-  FileHandle handle(
-      ::openat(fd(), own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  FileHandle handle(::openat(fd(), own.c_str(), kFolderFlags | O_NOFOLLOW));
   if (!handle.valid()) {
     FileError error = LastError(sub);
     struct stat info {};
@@ -187,7 +192,11 @@ Result<Folder> Folder::OpenSub(std::string_view name) const {
     }
     return error;
   }
-  return Folder(std::move(handle), sub);
+  return Folder(std::move(handle), sub, office_);
+}
+
+FileHandle Folder::OpenReadable() const {
+  return FileHandle(::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 std::string Folder::PathOf(std::string_view name) const {
@@ -198,15 +207,11 @@ std::string Folder::PathOf(std::string_view name) const {
 }
 
 Status ForEachEntry(const Folder& folder, const std::function<void(const dirent&)>& visit) {
-  const int own = ::dup(folder.fd());
-  if (own < 0) return LastError(folder.path());
-  DIR* listing = ::fdopendir(own);
-  if (listing == nullptr) {
-    FileError error = LastError(folder.path());
-    ::close(own);
-    return error;
-  }
-  ::rewinddir(listing);  // the copy shares its position with the folder's descriptor
+  FileHandle readable = folder.OpenReadable();
+  if (!readable.valid()) return LastError(folder.path());
+  DIR* listing = ::fdopendir(readable.get());
+  if (listing == nullptr) return LastError(folder.path());
+  readable.release();  // the listing closes it
   Status status;
   for (;;) {
     errno = 0;
@@ -271,10 +276,6 @@ bool IsTemporaryName(std::string_view name) {
   return !rest.empty();  // the stem
 }
 
-bool IsStaleTemporary(std::string_view name, std::time_t modified, std::time_t now) {
-  return IsTemporaryName(name) && now - modified > kStaleTemporaryAgeSeconds;
-}
-
 Result<FileHandle> CreateTemporary(const Folder& folder, std::string_view stem,
                                    std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -285,7 +286,7 @@ Result<FileHandle> CreateTemporary(const Folder& folder, std::string_view stem,
       if (errno == EEXIST) continue;
       return LastError(folder.PathOf(name));
     }
-    if (Status access = TakeFolderAccess(file.get(), folder, folder.PathOf(name), false);
+    if (Status access = TakeOfficeAccess(file.get(), folder, folder.PathOf(name), false);
         !access) {
       file.Close();
       Unlink(folder, name);
@@ -337,7 +338,7 @@ Status ReplaceFileIn(const Folder& folder, std::string_view finalName, std::stri
   struct stat old {};
   if (::fstatat(folder.fd(), final.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISREG(old.st_mode)) {
-    if (old.st_gid != static_cast<gid_t>(-1)) (void)::fchown(temp->get(), -1, old.st_gid);
+    (void)::fchown(temp->get(), -1, old.st_gid);   // best effort, as for a new file
     if (::fchmod(temp->get(), old.st_mode & 0777) != 0) return fail(LastError(tempPath));
   }
   if (Status written = WriteNewFile(*temp, tempPath, contents); !written) {
@@ -362,12 +363,11 @@ Status ReplaceFile(const std::string& finalPath, const std::string& tempPath,
 
 // --- Access of new entries --------------------------------------------------------------------
 
-Status TakeFolderAccess(int fd, const Folder& folder, const std::string& path, bool isFolder) {
-  struct stat parent {};
-  if (::fstat(folder.fd(), &parent) != 0) return LastError(folder.path());
+Status TakeOfficeAccess(int fd, const Folder& folder, const std::string& path, bool isFolder) {
+  const struct stat& parent = folder.office_;
   struct stat own {};
   if (::fstat(fd, &own) != 0) return LastError(path);
-  // An account outside the folder's group cannot give it away; it then keeps its own group.
+  // An account outside the office's group cannot give it away; it then keeps its own group.
   if (own.st_gid != parent.st_gid) (void)::fchown(fd, -1, parent.st_gid);
   const mode_t mode = isFolder ? (0700 | (parent.st_mode & (077 | S_ISGID)))
                                : (0600 | (parent.st_mode & 066));
@@ -389,7 +389,7 @@ Result<FileLock> FileLock::Acquire(const Folder& folder, std::string_view name, 
     file = FileHandle(::openat(folder.fd(), own.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags,
                                0600));
     if (file.valid()) {
-      if (Status access = TakeFolderAccess(file.get(), folder, path, false); !access) {
+      if (Status access = TakeOfficeAccess(file.get(), folder, path, false); !access) {
         return access.error();
       }
     } else if (errno != EEXIST) {
@@ -422,7 +422,10 @@ void SyncFolderOf(const std::string& path) {
   if (folder.valid()) ::fsync(folder.get());
 }
 
-void SyncFolder(const Folder& folder) { ::fsync(folder.fd()); }
+void SyncFolder(const Folder& folder) {
+  const FileHandle readable = folder.OpenReadable();
+  if (readable.valid()) ::fsync(readable.get());
+}
 
 WriteFunction SetWriteFunctionForTesting(WriteFunction function) {
   return gWrite.exchange(function ? function : &::pwrite);

@@ -14,10 +14,10 @@
 //     link at their names either;
 //   - a file is written under a fresh temporary name of its own (created with O_EXCL), and
 //     only then given its final name;
-//   - new files and folders take the group of the folder they are made in and its permissions
-//     for the group and for others, whatever the writer's umask; a replaced file keeps the
-//     mode and the group of the file it replaces. A setgid, group-writable office directory
-//     thus works for every account of the group.
+//   - new files and folders take the group of the program directory and its permissions for
+//     the group and for others, whatever the writer's umask; a replaced file keeps the mode and
+//     the group of the file it replaces. A setgid, group-writable office directory thus works
+//     for every account of the group.
 #pragma once
 
 #include <dirent.h>
@@ -27,7 +27,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -99,15 +98,23 @@ class Folder {
   // Opens the folder `name` inside this one, refusing a link there.
   Result<Folder> OpenSub(std::string_view name) const;
 
+  // A path descriptor (O_PATH): for the *at calls and fstat only.
   int fd() const { return handle_.get(); }
+  // The folder opened for reading (listing, flushing); invalid when it may not be read.
+  FileHandle OpenReadable() const;
   const std::string& path() const { return path_; }
   // The path of `name` inside the folder, for reports.
   std::string PathOf(std::string_view name) const;
 
  private:
-  Folder(FileHandle handle, std::string path) : handle_(std::move(handle)), path_(std::move(path)) {}
+  Folder(FileHandle handle, std::string path, const struct stat& office)
+      : handle_(std::move(handle)), path_(std::move(path)), office_(office) {}
+  friend Status TakeOfficeAccess(int, const Folder&, const std::string&, bool);
+
   FileHandle handle_;
-  std::string path_;  // without a final separator
+  std::string path_;     // without a final separator
+  struct stat office_;   // the first folder opened on the way here: its group and mode make
+                         // the access of new entries (see TakeOfficeAccess)
 };
 
 // Calls `visit` with every entry of `folder` ("." and ".." too) in directory order. A failure
@@ -134,9 +141,8 @@ Status WriteInPlace(const std::string& path, std::uint64_t offset, ConstBytes by
 // two writers (on one machine or on two) never share one; the leading dot keeps it out of every
 // listing of messages. Nobody but its writer ever opens it. One left behind belongs to a writer
 // that was stopped mid-way: it holds nothing that was reported as written, and may be removed
-// once it is old enough that no writer can still be at work on it (IsStaleTemporary).
-
-inline constexpr std::int64_t kStaleTemporaryAgeSeconds = 24 * 60 * 60;
+// once it is old enough that no writer can still be at work on it (RemoveStaleTemporaries in
+// store/reading.h).
 
 // A fresh temporary name for `stem` (not yet created).
 std::string TemporaryName(std::string_view stem);
@@ -144,14 +150,8 @@ std::string TemporaryName(std::string_view stem);
 // Whether `name` has the form of a temporary name of any stem.
 bool IsTemporaryName(std::string_view name);
 
-// Whether a file `name`, last changed at `modified`, is a temporary file left behind: one of a
-// temporary name, unchanged for more than a day before `now` (the clocks of the writer's
-// machine and of the file server may differ by minutes, a writer is done in seconds). Only such
-// a file may be removed by anyone but its writer.
-bool IsStaleTemporary(std::string_view name, std::time_t modified, std::time_t now);
-
-// Creates a new temporary file for `stem` in `folder`, open for writing, with the folder's
-// access for new files (see above); sets `name` to its name.
+// Creates a new temporary file for `stem` in `folder`, open for writing, with the office's
+// access for new files (TakeOfficeAccess); sets `name` to its name.
 Result<FileHandle> CreateTemporary(const Folder& folder, std::string_view stem, std::string& name);
 
 // Writes `contents` to the new file `fd`, flushes and closes it. On failure the error is marked
@@ -166,7 +166,7 @@ int PublishWithoutReplacing(const Folder& folder, const std::string& from, const
 
 // Replaces `finalName` of `folder` by a file holding `contents`, through a temporary file of
 // `stem` in the same folder: it is written completely, flushed and closed, takes the mode and
-// group of the file it replaces (or the folder's access when there is none), and is then
+// group of the file it replaces (or the office's access when there is none), and is then
 // renamed over the final name in one step, so readers see either the old file or the new one,
 // never a missing or partial file. A link at the final name is replaced, never followed. On
 // failure the old file is untouched, the temporary file is removed, and the failing path is
@@ -181,18 +181,20 @@ Status ReplaceFile(const std::string& finalPath, const std::string& tempPath,
 
 // --- Access of new entries --------------------------------------------------------------------
 
-// Gives the new file `fd` the group of `folder` and owner read and write plus the folder's read
-// and write permissions for the group and for others (or, for a new folder, its group, all its
-// permission bits for group and others, its setgid bit, and rwx for the owner). Setting the
-// group is best effort: an account outside the folder's group keeps its own.
-Status TakeFolderAccess(int fd, const Folder& folder, const std::string& path, bool isFolder);
+// Gives the new file `fd`, made in `folder`, the access of the office: the group of the
+// folder opened first on the way to `folder` (the program directory, for every store file made
+// through OpenUserFolder or a list writer), owner read and write, and that folder's read and
+// write permissions for the group and for others; a new folder gets the group, rwx for the
+// owner, all that folder's permission bits for group and others, and its setgid bit. Setting
+// the group is best effort: an account outside the office's group keeps its own.
+Status TakeOfficeAccess(int fd, const Folder& folder, const std::string& path, bool isFolder);
 
 // --- Locks ------------------------------------------------------------------------------------
 
 // An exclusive lock on a lock file, held while the object lives. It is an fcntl lock on the
 // open file (not on the process), so it ends when the holder closes it, ends or dies, it
 // excludes another holder in the same process as well, and file servers that support locks
-// carry it between machines. The lock file is made when missing (with the folder's access, so
+// carry it between machines. The lock file is made when missing (with the office's access, so
 // every account of the office can lock it) and is never removed.
 class FileLock {
  public:

@@ -190,7 +190,9 @@ Status CreateUserFolder(std::string_view programDir, std::uint16_t userId) {
   auto folder = program->OpenSub(name);
   if (!folder) return folder.error();
   if (created) {
-    if (Status access = TakeFolderAccess(folder->fd(), *program, folder->path(), true); !access) {
+    const FileHandle made = folder->OpenReadable();   // the folder made just now is ours
+    if (!made.valid()) return LastError(folder->path());
+    if (Status access = TakeOfficeAccess(made.get(), *program, folder->path(), true); !access) {
       return access;
     }
     SyncFolder(*program);

@@ -30,9 +30,9 @@ BOOL Collect(HWND hwnd, LPARAM l) {
 
 TEST(NoMachine, AProgramThatCannotJoinTheMachineSaysWhyAndEnds) {
   GTEST_FLAG_SET(death_test_style, "fast");
+  Harness h;   // made here, so that its folders go when the test ends
   EXPECT_EXIT(
       {
-        Harness h;
         // A link planted where the machine directory should be.
         const std::string planted = h.machineDir() + "-link";
         if (::symlink(h.machineDir().c_str(), planted.c_str()) != 0) std::exit(2);

@@ -1,6 +1,7 @@
 // Accounts of one office share a program directory through their group: a message sent by one
-// account is delivered, read and erased by another, and the administrator (a third account)
-// saves the lists and clears a password, whatever umask each of them works with.
+// account is delivered, read and erased by another (whose folder the others may write into but
+// not list), and the administrator (a third account) saves the lists and clears a password,
+// whatever umask each of them works with.
 //
 // The accounts are uids and gids of their own, which is all the kernel knows of an account; a
 // process becomes one with setgroups, setgid and setuid, so the test needs root.
@@ -83,6 +84,10 @@ TEST_P(TwoAccounts, SendReadAndEraseEachOthersMessages) {
               return 0;
             }),
             0);
+  // Bob's folder is made his own, and others may write into it but not list it.
+  const std::string bobsFolder = UserFolderPath(office_, 2);
+  ASSERT_EQ(::chown(bobsFolder.c_str(), kBob, kOfficeGroup), 0);
+  ASSERT_EQ(::chmod(bobsFolder.c_str(), 0730 | (GetParam() & S_ISGID)), 0);
   // Ann reads the lists and sends Bob a message.
   ASSERT_EQ(AsAccount(kAnn, [&] {
               if (!ReadUserDirectory(office_) || !ReadMessageTypes(office_)) return 1;
@@ -127,7 +132,7 @@ TEST_P(TwoAccounts, SendReadAndEraseEachOthersMessages) {
     EXPECT_EQ(access.mode, 0664u) << file;
     EXPECT_EQ(access.group, kOfficeGroup) << file;
   }
-  const Access folder = AccessOf(office_ + "USER0002");
+  const Access folder = AccessOf(office_ + "USER0001");
   EXPECT_EQ(folder.mode, 0775u | setgid);
   EXPECT_EQ(folder.group, kOfficeGroup);
 }

@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <set>
 
+#include "store/reading.h"
 #include "store/store.h"
+#include "store/user_lock.h"
 #include "store_fixture.h"
 #include "tests/support/watchdog.h"
 
@@ -100,6 +104,29 @@ TEST_F(HostileStore, WritesNeverGoThroughAPlantedLink) {
   ExpectVictimUntouched();
 }
 
+TEST_F(HostileStore, ReadingNeverWorksThroughALinkedUserFolder) {
+  fs::create_symlink(elsewhere(), dir() + "USER0002");
+  EXPECT_EQ(UserFolderLock::Acquire(dir(), 2, std::chrono::milliseconds(0)).error().code, ELOOP);
+  EXPECT_EQ(RewriteAfterReading(dir(), 2, {}).error().code, ELOOP);
+  EXPECT_EQ(SetUserHeader(dir(), 2, kNoPasswordHeader).error().code, ELOOP);
+  ExpectVictimUntouched();
+
+  // Old temporaries are removed from a real user folder only.
+  const std::time_t now = std::time(nullptr);
+  const timespec dayAndMore[2] = {{now - 2 * 86400, 0}, {now - 2 * 86400, 0}};
+  for (const std::string& folder : {elsewhere(), dir() + "USER0003"}) {
+    fs::create_directories(folder);
+    for (const char* name : {".msg-1f-2a.tmp", ".USER.NEW-1f-2b.tmp"}) {
+      WriteBytes(folder + "/" + name, {1});
+      ASSERT_EQ(::utimensat(AT_FDCWD, (folder + "/" + name).c_str(), dayAndMore, 0), 0);
+    }
+  }
+  EXPECT_EQ(RemoveStaleTemporaries(dir() + "USER0002", now, 86400), 0u);
+  EXPECT_EQ(NamesIn(elsewhere()).size(), 3u);
+  EXPECT_EQ(RemoveStaleTemporaries(dir() + "USER0003", now, 86400), 2u);
+  EXPECT_TRUE(NamesIn(dir() + "USER0003").empty());
+}
+
 TEST_F(HostileStore, PipesAreUnreadableAtOnce) {
   const test::Watchdog watchdog(30);  // an open that waits on a pipe ends the test here
   for (const char* name : {"ZELK.DAT", "ZMSGTYPE.DAT", "ZELK.LCK"}) {
@@ -140,12 +167,6 @@ TEST(TemporaryNames, AreUniqueAndRecognisedByTheirForm) {
                            ".x-1-2.tmp.MSG"}) {
     EXPECT_FALSE(IsTemporaryName(name)) << name;
   }
-  // Left behind only once no writer can still be at work on it.
-  const std::time_t now = 1'800'000'000;
-  EXPECT_FALSE(IsStaleTemporary(first, now - 60, now));
-  EXPECT_FALSE(IsStaleTemporary(first, now - kStaleTemporaryAgeSeconds, now));
-  EXPECT_TRUE(IsStaleTemporary(first, now - kStaleTemporaryAgeSeconds - 1, now));
-  EXPECT_FALSE(IsStaleTemporary("00108CA0.MSG", 0, now));
 }
 
 TEST_F(HostileStore, OfficeLockIsHeldByOneAtATime) {

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 
+#include "store/reading.h"
 #include "store/store.h"
 #include "store_fixture.h"
 
@@ -227,8 +228,53 @@ Write NewMessage(bool withoutRenameNoReplace) {
       withoutRenameNoReplace};
 }
 
+// Leaving read mode: the user file is rewritten with the shown new message appended, and only
+// then is the message file removed. At every point the message is in the user file, in its
+// message file, or in both (then it shows once more as new), never in neither.
+Write ReadingRewrite() {
+  return Write{
+      "RewriteAfterReading",
+      [](const std::string& dir) {
+        ASSERT_TRUE(CreateUserFolder(dir, 1));
+        ASSERT_TRUE(RewriteUserFile(dir, 1, HeaderWithPassword("PW"), {Message("a"), Message("b")}));
+        ASSERT_TRUE(WriteNewMessage(dir, 1, Message("new"), LocalTime(1, 10, 0, 0)));
+      },
+      [](const std::string& dir) {
+        const ShownMessage shown{"00108CA0.MSG", false, RecordDigest(Message("new"))};
+        return RewriteAfterReading(dir, 1, {shown}) ? 0 : 1;
+      },
+      [](const std::string& dir, bool finished) -> ::testing::AssertionResult {
+        const std::string folder = dir + "USER0001/";
+        auto kept = [](const char* from) {
+          MessageRecord record = Message(from);
+          record.setMarkWord(1);   // the folder's owner, written by the rewrite
+          return record;
+        };
+        const auto header = HeaderWithPassword("PW");
+        const auto bytes = BytesOf(folder + "USER");
+        const bool rewritten = bytes == SerializeUserFile(header, {kept("a"), kept("b"), Message("new")});
+        const bool old = bytes == SerializeUserFile(header, {Message("a"), Message("b")});
+        if (!rewritten && (finished || !old)) {
+          return ::testing::AssertionFailure() << "USER holds " << bytes.size() << " bytes of neither file";
+        }
+        const bool messageFile = fs::exists(folder + "00108CA0.MSG");
+        if (messageFile && BytesOf(folder + "00108CA0.MSG") != Stored(Message("new"))) {
+          return ::testing::AssertionFailure() << "the message file changed";
+        }
+        if (!rewritten && !messageFile) return ::testing::AssertionFailure() << "the message is lost";
+        if (finished && messageFile) return ::testing::AssertionFailure() << "the message file stayed";
+        for (const std::string& name : NamesBesideTemporaries(folder)) {
+          if (name != "USER" && name != "USER.LCK" && name != "USER.NEW" && name != "00108CA0.MSG") {
+            return ::testing::AssertionFailure() << "an unexpected file " << name;
+          }
+        }
+        return ::testing::AssertionSuccess();
+      }};
+}
+
 std::vector<Write> Writes() {
   return {
+      ReadingRewrite(),
       Write{"ReplaceList",
             [](const std::string& dir) { ASSERT_TRUE(WriteUserDirectory(dir, kOldUsers)); },
             [](const std::string& dir) { return WriteUserDirectory(dir, kNewUsers) ? 0 : 1; },

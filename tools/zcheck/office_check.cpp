@@ -310,7 +310,7 @@ void Checker::CheckTemporary(const std::string& folder, const std::string& name,
     return;
   }
   const std::time_t age = now_ - info.st_mtime;
-  if (age <= store::kStaleTemporaryAgeSeconds) {
+  if (age <= kStaleTemporaryAge) {
     ++report_.counts.busyTemporaries;  // a writer may be at work on it
     return;
   }

@@ -35,6 +35,11 @@
 
 namespace telvane::check {
 
+// A temporary file unchanged for longer than this is left behind: its writer has stopped (a
+// writer is done in seconds; the clocks of a writer's machine and of the file server may differ
+// by minutes). It is the age after which a reading client removes its senders' leftovers too.
+inline constexpr std::time_t kStaleTemporaryAge = 24 * 60 * 60;
+
 enum class Problem {
   Unreadable,         // a folder or list file that cannot be opened or listed
   NotRegular,         // a link, pipe, socket, device or folder where a store entry belongs

@@ -105,7 +105,7 @@ RepairOutcome Repairer::RemoveTemporary(const Finding& finding) {
     if (errno == ENOENT) return Done();  // its writer or a reader removed it meanwhile
     return FailedErrno(folder->PathOf(finding.name));
   }
-  if (!S_ISREG(info.st_mode) || now_ - info.st_mtime <= store::kStaleTemporaryAgeSeconds) {
+  if (!S_ISREG(info.st_mode) || now_ - info.st_mtime <= kStaleTemporaryAge) {
     return {Outcome::Busy, "it changed since the check"};
   }
   if (::unlinkat(folder->fd(), finding.name.c_str(), 0) != 0) {
