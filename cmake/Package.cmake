@@ -43,8 +43,8 @@ if(TARGET zcheck)
   list(APPEND man_pages zcheck)
 endif()
 set(man_outputs)
+set(VERSION ${PROJECT_VERSION})
 foreach(page IN LISTS man_pages)
-  set(VERSION ${PROJECT_VERSION})
   configure_file(man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1.gz
