@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "store/office_lists.h"
+#include "store/office_setting.h"
 #include "store/paths.h"
 #include "tools/zcheck/check_report.h"
 #include "tools/zcheck/check_text.h"
@@ -17,7 +18,9 @@ constexpr int kCannotRead = 2;
 
 constexpr const char* kUsage =
     "usage: zcheck [--repair] [--json] [DIR]\n"
-    "Checks the telephone message office in DIR (default: the folder zcheck is installed in)\n"
+    "Checks the telephone message office in DIR (default: the office zcheck serves, the folder\n"
+    "it is installed in or, installed in a bin folder, the one TELVANE_OFFICE or\n"
+    "/etc/telvane.conf names)\n"
     "and prints one line for each thing wrong in it, with what a repair would do.\n"
     "  --repair  mend what is safe to mend without losing a message: remove temporary files\n"
     "            left for over a day, make a listed user's missing folder or user file, move\n"
@@ -72,7 +75,14 @@ int RunZcheck(const std::vector<std::string>& args, const std::string& defaultDi
     }
   }
   if (!dirGiven) dir = defaultDir;
-  if (dir.empty()) return Fail(json, dir, "cannot find the folder it is installed in", output);
+  if (dir.empty()) {
+    // Installed on a desk without an office named: say so, as every program does.
+    const std::string& why = store::ThisOffice().problem;
+    return Fail(json, dir,
+                why.empty() ? "cannot find the folder it is installed in"
+                            : why + " Or give the directory: zcheck DIR.",
+                output);
+  }
   if (dir.back() != store::kSeparator) dir += store::kSeparator;
 
   auto checked = CheckOffice(dir, now);

@@ -2,10 +2,10 @@
 //
 //   zcheck [--repair] [--json] [DIR]
 //
-// DIR is the office's program directory, by default the folder zcheck itself is installed in
-// (like every program of the office). Exit codes: 0 nothing wrong (after --repair: everything
-// found was repaired), 1 something wrong, 2 the store cannot be read, the office lock cannot be
-// had for --repair (a setup program is saving), or wrong usage.
+// DIR is the office's program directory, by default the office zcheck serves like every
+// program of the office (store/office_setting.h). Exit codes: 0 nothing wrong (after --repair:
+// everything found was repaired), 1 something wrong, 2 the store cannot be read, the office
+// lock cannot be had for --repair (a setup program is saving), or wrong usage.
 #pragma once
 
 #include <ctime>
