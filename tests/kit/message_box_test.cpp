@@ -1,6 +1,5 @@
 // The message box: layouts, results, the self-closing notice, the system-modal flag and the
 // painting of its three-dimensional look.
-#include <filesystem>
 #include <vector>
 
 #include "tests/kit/kit_fixture.h"
@@ -305,8 +304,7 @@ TEST_P(MessageBoxPainting, PanelTitleAndButtonsHaveTheirOutlines) {
     for (int y = 0; y < client.bottom; ++y)
       for (int x = 0; x < client.right; ++x) ink += h_.pixel(text, x, y) == RGB(0, 0, 0) ? 1 : 0;
     EXPECT_GT(ink, 100) << "the text is readable";
-    std::filesystem::create_directories(SnapshotPath(""));
-    EXPECT_TRUE(h_.snapshot(box, SnapshotPath("message-box-" + std::to_string(GetParam()) + ".png")));
+    h_.snapshot(box, "message-box-" + std::to_string(GetParam()) + ".png");
     pressKey(VK_ESCAPE);
   });
   ShowMessageBox(owner_, 1, "Ann Lee, You Have 3 New Messages", "Read|Cancel", 0);

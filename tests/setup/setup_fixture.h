@@ -29,7 +29,8 @@ class SetupTest : public ::testing::Test {
  protected:
   test::Harness h;
 
-  SetupTest() { UseProgramDirectory(h.programDir()); }
+  SetupTest() : SetupTest(test::Harness::Options{}) {}
+  explicit SetupTest(const test::Harness::Options& options) : h(options) { UseProgramDirectory(h.programDir()); }
   ~SetupTest() override { UseProgramDirectory({}); }
 
   // The program directory with its separator, as the store builds paths on it.

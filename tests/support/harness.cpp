@@ -1,6 +1,7 @@
 #include "tests/support/harness.h"
 
 #include "platform/system/system.h"
+#include "tests/support/snapshot.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -280,31 +281,32 @@ COLORREF Harness::screenPixel(int x, int y) {
   return c;
 }
 
-bool Harness::snapshot(HWND hwnd, const std::string& path) {
+bool Harness::snapshot(HWND hwnd, const std::string& name, std::source_location where) {
   HWND top = hwnd;
   while (GetWindowLong(top, GWL_STYLE) & WS_CHILD) top = GetParent(top);
   auto id = reinterpret_cast<std::uintptr_t>(top);
   cairo_surface_t* surface = display_->surface(id);
-  if (!surface) return false;
-  RECT topRect = display_->rect(id);
   RECT r;
   GetWindowRect(hwnd, &r);
   cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, static_cast<int>(r.right - r.left)),
                                                      std::max(1, static_cast<int>(r.bottom - r.top)));
-  cairo_t* cr = cairo_create(part);
-  cairo_set_source_surface(cr, surface, topRect.left - r.left, topRect.top - r.top);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  bool ok = cairo_surface_write_to_png(part, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  if (surface) {
+    const RECT topRect = display_->rect(id);
+    cairo_t* cr = cairo_create(part);
+    cairo_set_source_surface(cr, surface, topRect.left - r.left, topRect.top - r.top);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  const bool matched = MatchSnapshot(surface ? part : nullptr, name, DefaultSnapshotFolders(), where);
   cairo_surface_destroy(part);
-  return ok;
+  return matched;
 }
 
-bool Harness::snapshotScreen(const std::string& path) {
+bool Harness::snapshotScreen(const std::string& name, std::source_location where) {
   cairo_surface_t* screen = display_->compositeScreen();
-  bool ok = cairo_surface_write_to_png(screen, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  const bool matched = MatchSnapshot(screen, name, DefaultSnapshotFolders(), where);
   cairo_surface_destroy(screen);
-  return ok;
+  return matched;
 }
 
 }  // namespace telvane::test

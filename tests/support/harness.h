@@ -21,7 +21,7 @@
 //   h.clickControl(sheet, IDC_SEND);                    // returns when all is done
 //   h.advance(90'000);                                  // timers due in that span fire in order
 //   EXPECT_EQ(h.text(frame), "Telvane - Ann Lee");
-//   h.snapshot(frame, "frame.png");
+//   h.snapshot(frame, "frame.png");                    // compared with its reference
 //
 // A whole program entry can run too: `h.runProgram([] { return ZelkMain(...); })` runs it on
 // the test thread; the steps queued before drive it, and when its own loop waits with no step
@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -105,9 +106,12 @@ class Harness {
   COLORREF pixel(HWND hwnd, int x, int y);
   COLORREF pixelInWindow(HWND hwnd, int x, int y);   // window coordinates (non-client area too)
   COLORREF screenPixel(int x, int y);
-  // PNG of a window (its whole window rectangle) or of the composited screen.
-  bool snapshot(HWND hwnd, const std::string& path);
-  bool snapshotScreen(const std::string& path);
+  // A snapshot of a window (its whole window rectangle) or of the composited screen, compared
+  // with its committed reference (see tests/support/snapshot.h): `name` is the picture's file
+  // name, e.g. "setup_users.png". A difference or a missing reference fails the test here;
+  // the result says whether the picture matched.
+  bool snapshot(HWND hwnd, const std::string& name, std::source_location where = std::source_location::current());
+  bool snapshotScreen(const std::string& name, std::source_location where = std::source_location::current());
   const std::vector<UINT>& beeps() const { return display_->beeps(); }
   // Whether the program posted the quit message. Outside runProgram the harness takes the
   // message out of the queue (so pumping goes on) and remembers it here.
