@@ -104,6 +104,11 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       // The sheet's clean-up finishes a reading in progress before the session ends.
       if (wParam && hDlgSheet) DestroyWindow(hDlgSheet);
       return 0;
+    case WM_CLOSE:
+      // The sheet goes first, while the program still runs: a reading in progress is finished,
+      // and a failure to write it can still be shown.
+      if (hDlgSheet) DestroyWindow(hDlgSheet);
+      return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_DESTROY:
       hWndFrame = nullptr;
       PostQuitMessage(0);

@@ -41,6 +41,16 @@ UINT NewMessageCount = 0;
 UINT AnnouncedCount = 0;
 BOOL SignedIn = FALSE;
 BOOL NoticeActive = FALSE;
+BOOL SigningIn = FALSE;
+
+std::vector<NEWLISTENTRY> NewList;
+WORD NewCount = 0;
+WORD NewIndex = 0;
+WORD OldCount = 0;
+WORD OldIndex = 0;
+short MarkChanges = 0;
+telvane::store::MessageRecord ShownKeptRecord;
+WORD ShownKeptIndex = 0;
 
 PRINTJOB PrintJob;
 
@@ -90,6 +100,15 @@ void ResetClientState() {
   AnnouncedCount = 0;
   SignedIn = FALSE;
   NoticeActive = FALSE;
+  SigningIn = FALSE;
+  NewList.clear();
+  NewCount = 0;
+  NewIndex = 0;
+  OldCount = 0;
+  OldIndex = 0;
+  MarkChanges = 0;
+  ShownKeptRecord.Clear();
+  ShownKeptIndex = 0;
   PrintJob = PRINTJOB{};
 }
 

@@ -2,7 +2,9 @@
 // ZelkMain resets it when it starts.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kit/dialog_brush.h"
 #include "kit/record_table.h"
@@ -80,6 +82,32 @@ extern UINT NewMessageCount;
 extern UINT AnnouncedCount;
 extern BOOL SignedIn;
 extern BOOL NoticeActive;
+// Set while the sign-in dialog is open: the user is choosing whose messages to read, and the
+// new-message notice waits until the dialog has closed.
+extern BOOL SigningIn;
+
+// --- Reading -----------------------------------------------------------------------------------
+// One new message of the shown user's folder, as listed when reading began.
+struct NEWLISTENTRY {
+  std::string name;           // the message file's name as the folder listing gives it
+  bool erase = false;         // the Delete box is checked for it
+  bool read = false;          // it has been shown
+  std::uint64_t digest = 0;   // the message as shown: the rewrite takes in only that message
+};
+// The new messages found when reading began, in listing order; emptied when reading ends.
+extern std::vector<NEWLISTENTRY> NewList;
+// Number of new messages (NewList's entries) and the one shown, from 1.
+extern WORD NewCount;
+extern WORD NewIndex;
+// Number of kept messages when reading began, and the one shown, from 1.
+extern WORD OldCount;
+extern WORD OldIndex;
+// Delete boxes checked less those unchecked since the Read command.
+extern short MarkChanges;
+// The kept record as it was read for showing (its type as stored) and its number, 0 when no
+// kept record is shown: a Delete mark is written to the record that holds this message.
+extern telvane::store::MessageRecord ShownKeptRecord;
+extern WORD ShownKeptIndex;
 
 // --- Output ------------------------------------------------------------------------------------
 // The open print job: printed messages share pages, six to a page, until reading ends.

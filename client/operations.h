@@ -30,6 +30,8 @@ BOOL UserServedElsewhere(WORD user);
 // --- Sending (sending.cpp) ---------------------------------------------------------------------
 // Sends the filled form to the addressee chosen in the To box and clears the form.
 void SendSheet(HWND sheet);
+// Tells the monitor program, when one runs on this machine, that message files came or went.
+void NotifyMonitor();
 // Clears the form: the time of now, no addressee (or the only one), empty fields, the home
 // user as operator, the first type; focus on the To box.
 void ResetSheet(HWND sheet);
@@ -38,6 +40,42 @@ void ResetSheet(HWND sheet);
 // Starts timer 1 of the sheet, which drives the new-message check, for `user` (TimerUser);
 // with a check interval of 0 only TimerUser changes. A timer that cannot start is reported.
 void StartMonitorTimer(HWND sheet, WORD user);
+
+// --- The new-message monitor (monitor.cpp) ----------------------------------------------------
+// The number of new message files in the folder of `user`: the folder is listed once and no
+// file is opened. 0 when the folder cannot be read.
+UINT CountNewMessages(WORD user);
+// The check that timer 1 runs: announces the home user's new messages when there are more than
+// were announced, and opens them when the user answers Read.
+void CheckNewMessages(HWND sheet);
+
+// --- Reading (reading.cpp, reading_pages.cpp) --------------------------------------------------
+// Read in Compose: signs in (unless signed in already, or the frame is an icon) and shows the
+// shown user's new messages.
+void ReadCommand(HWND sheet);
+// Turns the sheet to the new messages of ShownUser; `move` puts the message field in its place
+// for reading (from Compose; a switch of user leaves it there).
+void EnterReadMode(HWND sheet, BOOL move);
+// Edit, and Exit while reading: back to a blank form for the home user.
+void LeaveReadMode(HWND sheet);
+// Ends a reading: the user file is rewritten when something changed, and an open print job ends.
+void FinishReading(HWND sheet);
+// User while reading: signs in as another user, finishes this reading and reads that user's.
+void UserCommand(HWND sheet);
+// Loads new message `n` (from 1) or kept message `n` into MessageBuffer and shows it.
+void ShowNewMessage(HWND sheet, WORD n);
+void ShowKeptMessage(HWND sheet, WORD n);
+// The position bar: moves to the message the scroll code asks for.
+void PageMessages(HWND sheet, WORD code, WORD thumb);
+// The Delete box and the Delete key: toggle the erase mark of the shown message.
+void DeleteCommand(HWND sheet);
+// Old (in ReadNew) and New (in ReadOld).
+void SwitchOldNew(HWND sheet);
+
+// --- Sign-in (user_dialog.cpp) ----------------------------------------------------------------
+// Runs the sign-in dialog USERDLG over the sheet; IDC_USER_OK when a user was accepted (ShownUser,
+// ShownUserName and the frame's caption then name that user), IDC_USER_CANCEL otherwise.
+int RunUserDialog(HWND sheet);
 
 // --- Output (output.cpp) -----------------------------------------------------------------------
 // Ends the open print job, if there is one: its last page and the document go to the printer.

@@ -35,17 +35,16 @@ std::string SelectedText(HWND box, LRESULT index) {
 void ShowSendFailure(HWND sheet, const telvane::store::FileError& error) {
   const std::string text =
       std::string(error.writing ? "Error writing message file\r\n" : "Unable to create message file\r\n") +
-      error.path;
+      telvane::system::ProgramPath(error.path);
   ShowMessageBox(sheet, 1, text.c_str(), "Ok", 0);
 }
 
-// Tells the monitor program, when one runs on this machine, that a message file was written.
+}  // namespace
+
 void NotifyMonitor() {
   HWND monitor = FindWindow(kMonitorClassName, nullptr);
   if (monitor) PostMessage(monitor, WM_TIMER, 0, 0);
 }
-
-}  // namespace
 
 void SendSheet(HWND sheet) {
   MessageBuffer.Clear();

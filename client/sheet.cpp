@@ -212,6 +212,7 @@ void DestroySheet(HWND sheet) {
   RemoveProp(GetParent(sheet), kUserIdProperty);
   WinHelp(sheet, HelpFilePath().c_str(), HELP_QUIT, 0);
   KillTimer(sheet, kMonitorTimer);
+  FinishReading(sheet);
   BackgroundBrush.destroy();
   if (TitleFont) DeleteObject(TitleFont);
   TitleFont = nullptr;
@@ -251,12 +252,12 @@ LRESULT ZELK(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
       SheetCommand(sheet, LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_HSCROLL:
-      // The position bar pages through shown messages; it is hidden while the sheet composes.
+      PageMessages(sheet, LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_VSCROLL:
       return ScrollMessage(sheet, LOWORD(wParam), HIWORD(wParam));
     case WM_TIMER:
-      // The new-message check belongs to reading, which this client does not offer yet.
+      CheckNewMessages(sheet);
       return TRUE;
     case WM_USERSCHANGED:
       ReloadUsers(sheet);

@@ -42,13 +42,11 @@ void OpenPopupMenu(HWND sheet, int button, const MenuItem (&items)[N]) {
 }
 
 // Exit hides the client as an icon that keeps watching for messages, or ends it when it was
-// started with "/m ".
-void Exit() {
-  if (QuitOnExit) {
-    SendMessage(hWndFrame, WM_CLOSE, 0, 0);
-  } else {
-    ShowWindow(hWndFrame, SW_MINIMIZE);
-  }
+// started with "/m "; a reading ends first.
+void Exit(HWND sheet) {
+  if (!QuitOnExit) ShowWindow(hWndFrame, SW_MINIMIZE);
+  if (SheetMode != SHEETMODE::Compose) LeaveReadMode(sheet);
+  if (QuitOnExit) SendMessage(hWndFrame, WM_CLOSE, 0, 0);
 }
 
 void HelpItem(HWND sheet, WORD id) {
@@ -65,10 +63,14 @@ void HelpItem(HWND sheet, WORD id) {
     case IDM_USINGHELP:
       WinHelp(sheet, file.c_str(), HELP_HELPONHELP, 0);
       break;
+    case IDM_OPTIONS:
+      DialogBox(hInstZelk, "Options", sheet, OPTIONSDLG);
+      if (SheetMode == SHEETMODE::Compose) SetFocus(GetDlgItem(sheet, IDC_TO));
+      break;
     case IDM_ABOUT:
       DialogBoxParam(hInstZelk, "AboutBox", sheet, ABOUT, reinterpret_cast<LPARAM>("ZELK"));
       break;
-    default:   // the options dialog comes with the settings it edits
+    default:
       break;
   }
 }
@@ -97,7 +99,7 @@ void AcceleratorCommand(HWND sheet, WORD id) {
 
 }  // namespace
 
-std::string HelpFilePath() { return telvane::client::ProgramDirectory() + "ZELK.HLP"; }
+std::string HelpFilePath() { return telvane::system::ProgramPath(telvane::client::ProgramDirectory()) + "ZELK.HLP"; }
 
 void SheetCommand(HWND sheet, WORD id, WORD code) {
   const bool compose = SheetMode == SHEETMODE::Compose;
@@ -113,16 +115,34 @@ void SheetCommand(HWND sheet, WORD id, WORD code) {
       OpenPopupMenu(sheet, IDC_HELP, kHelpMenu);
       break;
     case IDC_SEND:
-      if (compose) SendSheet(sheet);
+      if (compose) {
+        SendSheet(sheet);
+      } else {
+        SwitchOldNew(sheet);
+      }
+      break;
+    case IDC_READ:
+      if (compose) {
+        ReadCommand(sheet);
+      } else {
+        LeaveReadMode(sheet);
+      }
       break;
     case IDC_ERASE:
-      if (compose) ResetSheet(sheet);
+      if (compose) {
+        ResetSheet(sheet);
+      } else {
+        UserCommand(sheet);
+      }
       break;
     case IDC_SAVE:
       OpenPopupMenu(sheet, IDC_SAVE, kSaveMenu);
       break;
     case IDC_EXIT:
-      Exit();
+      Exit(sheet);
+      break;
+    case IDC_DELETE:
+      DeleteCommand(sheet);
       break;
     case IDM_INDEX:
     case IDM_KEYBOARD:
@@ -144,8 +164,7 @@ void SheetCommand(HWND sheet, WORD id, WORD code) {
       AcceleratorCommand(sheet, id);
       break;
     default:
-      // Read, the Delete mark and the Save items act on shown messages, which come with
-      // reading; Enter (1), Escape (2) and the type box's notices are ignored.
+      // Enter (1), Escape (2) and the type box's notices are ignored.
       break;
   }
 }

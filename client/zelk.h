@@ -3,8 +3,9 @@
 //
 // A frame window of class ZelkClass holds the modeless message sheet ZELK, which does nearly all
 // the work: it loads the user and message type lists, serves one home user (at most one client
-// per user on a machine, told by the frame's "Userid" property), and sends the filled form as a
-// message file into the addressee's folder.
+// per user on a machine, told by the frame's "Userid" property), sends the filled form as a
+// message file into the addressee's folder, watches the home user's folder for new messages, and
+// shows a signed-in user's new and kept messages, keeping or erasing them when reading ends.
 #pragma once
 
 #include <string>
@@ -19,8 +20,11 @@ int ZelkMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int cmdS
 // enumeration callback of the one-active-user check.
 LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ZELK(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT OPTIONSDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT COMBOPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EDITPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The sign-in dialog USERBOX (run by RunUserDialog, which gives it its state).
+LRESULT USERDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CHECKUSERS(HWND hwnd, LPARAM homeUser);
 
 namespace telvane::client {
@@ -65,6 +69,30 @@ inline constexpr int IDC_TYPETEXT = 130;
 inline constexpr int IDC_MESSAGESCROLL = 131;
 inline constexpr int IDC_OPERATOR = 132;
 inline constexpr int IDC_OPERATORTEXT = 134;
+
+// Controls of the options dialog OPTIONS.
+inline constexpr int IDC_OPT_USER = 802;           // the default user
+inline constexpr int IDC_OPT_CANCEL = 806;
+inline constexpr int IDC_OPT_SAVE = 807;
+inline constexpr int IDC_OPT_TITLE = 808;
+inline constexpr int IDC_OPT_PANEL = 809;          // panel marker of the whole dialog
+inline constexpr int IDC_OPT_SECONDS = 810;        // seconds between checks, 0 for none
+inline constexpr int IDC_OPT_HEADINGS_YES = 811;
+inline constexpr int IDC_OPT_HEADINGS_NO = 812;
+inline constexpr int IDC_OPT_GROUPPANEL = 813;     // panel marker of the notification group
+inline constexpr int IDC_OPT_GROUPTITLE = 814;
+inline constexpr int IDC_OPT_MODAL_YES = 815;      // the new-message notice is system-modal
+inline constexpr int IDC_OPT_MODAL_NO = 816;
+
+// Controls of the sign-in dialog USERBOX.
+inline constexpr int IDC_USER_LIST = 200;
+inline constexpr int IDC_USER_PASSWORD = 201;
+inline constexpr int IDC_USER_TITLE = 208;
+inline constexpr int IDC_USER_OK = 203;
+inline constexpr int IDC_USER_CANCEL = 204;
+inline constexpr int IDC_USER_NEWPASSWORD = 205;
+inline constexpr int IDC_USER_NEWLABEL = 206;
+inline constexpr int IDC_USER_NEW = 207;
 
 // Items of the Help and Save pop-up menus.
 inline constexpr int IDM_INDEX = 500;

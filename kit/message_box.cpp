@@ -61,8 +61,24 @@ HINSTANCE TemplateModule(HWND owner) {
 // The text control is disabled, so that it takes neither the focus nor clicks (a click on it
 // reaches the box). A disabled edit draws its text in grey, which the darker scheme's face would
 // swallow, so the control's painting is taken over: the text in black on the box's background,
-// each line centred and long lines broken between words, as the edit lays them out.
+// each line centred, in the lines the edit lays out (long lines broken between words, and a word
+// wider than the box, such as a path, where the box ends).
 WNDPROC g_editProc = nullptr;
+
+void DrawEditLines(HWND hwnd, HDC hdc, const RECT& client) {
+  TEXTMETRIC metrics;
+  GetTextMetrics(hdc, &metrics);
+  const auto lines = static_cast<int>(CallWindowProc(g_editProc, hwnd, EM_GETLINECOUNT, 0, 0));
+  for (int i = 0; i < lines; ++i) {
+    char line[256] = {};
+    *reinterpret_cast<WORD*>(line) = sizeof line - 1;
+    auto length = static_cast<int>(CallWindowProc(g_editProc, hwnd, EM_GETLINE, static_cast<WPARAM>(i),
+                                                  reinterpret_cast<LPARAM>(line)));
+    while (length > 0 && line[length - 1] == ' ') --length;   // the blank a wrap leaves at the end
+    RECT row{client.left, client.top + i * metrics.tmHeight, client.right, client.top + (i + 1) * metrics.tmHeight};
+    DrawText(hdc, line, length, &row, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
+}
 
 LRESULT MessageTextProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_PAINT) return CallWindowProc(g_editProc, hwnd, message, wParam, lParam);
@@ -75,11 +91,9 @@ LRESULT MessageTextProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   FillRect(hdc, &client, brush ? brush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   HGDIOBJ oldFont = nullptr;
   if (auto font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0))) oldFont = SelectObject(hdc, font);
-  char text[256] = {};
-  GetWindowText(hwnd, text, sizeof text);
   SetTextColor(hdc, kTextColour);
   SetBkMode(hdc, TRANSPARENT);
-  DrawText(hdc, text, -1, &client, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+  DrawEditLines(hwnd, hdc, client);
   if (oldFont) SelectObject(hdc, oldFont);
   EndPaint(hwnd, &ps);
   return 0;

@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   # libraries
   libcairo2-dev libx11-dev libxext-dev libfontconfig-dev libfreetype-dev libcups2-dev
+  # the monitor's forwarding by e-mail (SMTP through libcurl)
+  libcurl4-openssl-dev
   # the pinned system font (Nimbus Sans, Helvetica metrics)
   fonts-urw-base35 fontconfig
   # tests, sanitizers, fuzzing, benchmarks
@@ -18,6 +20,8 @@ packages=(
   openbox wmctrl
   # the start-up benchmark compares with a GTK dialog
   zenity
+  # the forwarding tests' SMTP server, run by the system's Python, and their test certificate
+  python3 python3-aiosmtpd openssl
 )
 
 missing=()

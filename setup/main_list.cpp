@@ -62,7 +62,7 @@ void ShowNotice(LPCSTR text) { ShowMessageBox(hDlgMain, 1, text, "Ok", 0); }
 
 void ShowFileFailure(LPCSTR format, const std::string& path) {
   char text[256];
-  system::FormatString(text, sizeof text, format, path.c_str());
+  system::FormatString(text, sizeof text, format, system::ProgramPath(path).c_str());
   ShowNotice(text);
 }
 

@@ -35,7 +35,8 @@ int SelectedIndex();
 // A notice in the program's message box over the main dialog, with the single button "Ok".
 void ShowNotice(LPCSTR text);
 
-// A failure notice whose text is `format` ("...\r\n%s") with the path of the file concerned.
+// A failure notice whose text is `format` ("...\r\n%s") with the path of the file concerned
+// (a store path, as the file system spells it).
 void ShowFileFailure(LPCSTR format, const std::string& path);
 
 // A name or text of a record field that may fill its field without a terminating NUL.

@@ -61,9 +61,10 @@ bool IsOrdinaryFile(int folderFd, const dirent& entry) {
          S_ISREG(info.st_mode);
 }
 
-// Calls `visit` with each message file name of the folder, in directory order.
+// Calls `visit` with each message file name of the folder and its file serial number, in
+// directory order.
 Status ForEachMessageFile(const std::string& folderPath,
-                          const std::function<void(std::string_view)>& visit) {
+                          const std::function<void(std::string_view, std::uint64_t)>& visit) {
   DIR* folder = ::opendir(folderPath.c_str());
   if (folder == nullptr) return LastError(folderPath);
   Status status;
@@ -75,7 +76,7 @@ Status ForEachMessageFile(const std::string& folderPath,
       break;
     }
     if (IsMessageFileName(entry->d_name) && IsOrdinaryFile(::dirfd(folder), *entry)) {
-      visit(entry->d_name);
+      visit(entry->d_name, entry->d_ino);
     }
   }
   ::closedir(folder);
@@ -160,15 +161,24 @@ Result<MessageRecord> ReadMessageFile(const std::string& path) {
 
 Result<std::vector<std::string>> ListMessageFiles(const std::string& folderPath) {
   std::vector<std::string> names;
-  Status status =
-      ForEachMessageFile(folderPath, [&](std::string_view name) { names.emplace_back(name); });
+  Status status = ForEachMessageFile(
+      folderPath, [&](std::string_view name, std::uint64_t) { names.emplace_back(name); });
   if (!status) return status.error();
   return names;
 }
 
+Result<std::vector<MessageFileEntry>> ListMessageFileEntries(const std::string& folderPath) {
+  std::vector<MessageFileEntry> entries;
+  Status status = ForEachMessageFile(folderPath, [&](std::string_view name, std::uint64_t serial) {
+    entries.push_back(MessageFileEntry{std::string(name), serial});
+  });
+  if (!status) return status.error();
+  return entries;
+}
+
 Result<std::size_t> CountMessageFiles(const std::string& folderPath) {
   std::size_t count = 0;
-  Status status = ForEachMessageFile(folderPath, [&](std::string_view) { ++count; });
+  Status status = ForEachMessageFile(folderPath, [&](std::string_view, std::uint64_t) { ++count; });
   if (!status) return status.error();
   return count;
 }

@@ -54,6 +54,17 @@ Result<MessageRecord> ReadMessageFile(const std::string& path);
 // The message file names of a folder in directory order.
 Result<std::vector<std::string>> ListMessageFiles(const std::string& folderPath);
 
+// A message file as a folder listing shows it: its name and the serial number (inode) of the
+// file it names, which tells a file put in place under an earlier file's name from that file
+// without reading either.
+struct MessageFileEntry {
+  std::string name;
+  std::uint64_t serial = 0;
+};
+
+// The message files of a folder with their serial numbers, in directory order.
+Result<std::vector<MessageFileEntry>> ListMessageFileEntries(const std::string& folderPath);
+
 // How many message files a folder holds (the monitor's check: no names are kept).
 Result<std::size_t> CountMessageFiles(const std::string& folderPath);
 

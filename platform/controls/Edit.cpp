@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/controls/paint.h"
 #include "platform/display/clipboard.h"
 #include "platform/gdi/gdi.h"
+#include "platform/system/charset.h"
 #include "platform/system/system.h"
 
 namespace telvane::controls {
@@ -76,8 +78,22 @@ std::size_t VisibleLines(HWND hwnd, const EditState& s) {
 CharWidths EffectiveWidths(HWND hwnd, const EditState& s) {
   if (!IsPassword(hwnd, s)) return s.widths;
   CharWidths masked;
-  masked.fill(s.widths[static_cast<unsigned char>(s.passwordChar)]);
+  const int width = s.widths[static_cast<unsigned char>(s.passwordChar)];
+  masked.fill(width);
+  masked.wide = [width](char32_t) { return width; };
   return masked;
+}
+
+int TextWidthIn(HWND hwnd, HFONT font, std::string_view text) {
+  HDC hdc = GetDC(hwnd);
+  if (!hdc) return 0;
+  int width = 0;
+  {
+    FontSelection selection(hdc, font);
+    width = LOWORD(GetTextExtent(hdc, text.data(), static_cast<int>(text.size())));
+  }
+  ReleaseDC(hwnd, hdc);
+  return width;
 }
 
 void MeasureFont(HWND hwnd, EditState& s) {
@@ -93,6 +109,17 @@ void MeasureFont(HWND hwnd, EditState& s) {
     }
   }
   ReleaseDC(hwnd, hdc);
+  // Characters in their wide form are rare (they come only from outside, never from the
+  // keyboard): each is measured when first met.
+  s.widths.wide = [hwnd, font = s.font, known = std::make_shared<std::map<char32_t, int>>()](char32_t cp) {
+    auto [found, added] = known->try_emplace(cp);
+    if (added) {
+      std::string form;
+      system::AppendWideChar(form, cp);
+      found->second = TextWidthIn(hwnd, font, form);
+    }
+    return found->second;
+  };
 }
 
 bool Wraps(HWND hwnd) { return IsMultiLine(hwnd) && !(StyleOf(hwnd) & ES_AUTOHSCROLL); }

@@ -1,5 +1,7 @@
 #include "platform/controls/EditText.h"
 
+#include "platform/system/charset.h"
+
 namespace telvane::controls {
 
 namespace {
@@ -22,9 +24,17 @@ void EditText::setText(std::string_view text) {
 
 std::size_t EditText::clampIndex(std::size_t pos) const {
   pos = std::min(pos, text_.size());
-  // Never between the two bytes of a hard break.
+  // Never between the two bytes of a hard break, nor inside a wide form.
   if (pos > 0 && pos < text_.size() && text_[pos - 1] == '\r' && text_[pos] == '\n') --pos;
-  return pos;
+  return system::WideFormStart(text_, pos);
+}
+
+int EditText::charWidth(const CharWidths& widths, std::size_t pos, std::size_t& length) const {
+  char32_t cp = 0;
+  length = widths.wide ? system::WideCharAt(text_, pos, cp) : 0;
+  if (length > 0) return widths.wide(cp);
+  length = 1;
+  return widths[static_cast<unsigned char>(text_[pos])];
 }
 
 void EditText::select(std::size_t anchor, std::size_t caret) {
@@ -60,13 +70,14 @@ void EditText::undo() {
 std::size_t EditText::nextChar(std::size_t pos) const {
   if (pos >= text_.size()) return text_.size();
   if (text_[pos] == '\r' && pos + 1 < text_.size() && text_[pos + 1] == '\n') return pos + 2;
-  return pos + 1;
+  char32_t cp = 0;
+  return pos + std::max<std::size_t>(1, system::WideCharAt(text_, pos, cp));
 }
 
 std::size_t EditText::prevChar(std::size_t pos) const {
   if (pos == 0) return 0;
   if (pos >= 2 && text_[pos - 1] == '\n' && text_[pos - 2] == '\r') return pos - 2;
-  return pos - 1;
+  return system::WideFormStart(text_, pos - 1);
 }
 
 std::size_t EditText::nextWord(std::size_t pos) const {
@@ -99,7 +110,7 @@ std::pair<std::size_t, std::size_t> EditText::wordAt(std::size_t pos) const {
 int EditText::width(const CharWidths& widths, std::size_t from, std::size_t count) const {
   int w = 0;
   const std::size_t end = std::min(text_.size(), from + count);
-  for (std::size_t i = from; i < end; ++i) w += widths[static_cast<unsigned char>(text_[i])];
+  for (std::size_t i = from, length = 1; i < end; i += length) w += charWidth(widths, i, length);
   return w;
 }
 
@@ -138,11 +149,14 @@ void EditText::layoutParagraph(const CharWidths& widths, std::size_t from, std::
         // A word wider than the line: break inside it, keeping at least one character.
         std::size_t cut = pos;
         int w = used;
-        while (cut < wordEnd && (cut == pos || w + widths[static_cast<unsigned char>(text_[cut])] <= width)) {
-          w += widths[static_cast<unsigned char>(text_[cut])];
-          ++cut;
+        while (cut < wordEnd) {
+          std::size_t length = 1;
+          const int cw = charWidth(widths, cut, length);
+          if (cut != pos && w + cw > width) break;
+          w += cw;
+          cut += length;
         }
-        lineEnd = cut;
+        lineEnd = std::min(cut, wordEnd);
         break;
       }
       std::size_t blanksEnd = wordEnd;
@@ -175,8 +189,8 @@ std::size_t EditText::charFromX(const CharWidths& widths, std::size_t line, int 
   if (line >= lines_.size()) return text_.size();
   const EditLine& l = lines_[line];
   int w = 0;
-  for (std::size_t i = 0; i < l.length; ++i) {
-    const int cw = widths[static_cast<unsigned char>(text_[l.start + i])];
+  for (std::size_t i = 0, length = 1; i < l.length; i += length) {
+    const int cw = charWidth(widths, l.start + i, length);
     if (x < w + cw / 2) return l.start + i;
     w += cw;
   }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,8 +17,12 @@
 
 namespace telvane::controls {
 
-// Pixel width of each of the 256 byte values in the control's font.
-using CharWidths = std::array<int, 256>;
+// Pixel width of each of the 256 byte values in the control's font, and of the characters that
+// text holds in their wide form (see system::ProgramText), asked for as they are met. Without
+// `wide` a wide form counts as its bytes.
+struct CharWidths : std::array<int, 256> {
+  std::function<int(char32_t)> wide;
+};
 
 // One display line: `length` characters from `start`; a hard break ("\r\n") may follow it, a
 // soft break (wrapping) never takes characters of its own.
@@ -66,7 +71,8 @@ class EditText {
   void forgetUndo() { undoValid_ = false; }
 
   // --- movement helpers (character indices) ---
-  std::size_t nextChar(std::size_t pos) const;   // steps over "\r\n" as one
+  // Step over "\r\n" and over a character's wide form as one.
+  std::size_t nextChar(std::size_t pos) const;
   std::size_t prevChar(std::size_t pos) const;
   std::size_t nextWord(std::size_t pos) const;
   std::size_t prevWord(std::size_t pos) const;
@@ -89,6 +95,8 @@ class EditText {
 
  private:
   std::size_t clampIndex(std::size_t pos) const;
+  // The width of the character at `pos`, and the number of bytes it takes.
+  int charWidth(const CharWidths& widths, std::size_t pos, std::size_t& length) const;
   void layoutParagraph(const CharWidths& widths, std::size_t from, std::size_t to, int width,
                        bool wrap);
 

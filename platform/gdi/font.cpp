@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gdi/codepage.h"
+#include "platform/system/charset.h"
 
 namespace telvane::gdi {
 namespace {
@@ -183,22 +184,9 @@ bool RealizedFont::load(const LOGFONT& lf) {
   scaled_ = MakeScaled(face_.get(), emX, em, options_.get());
   auto loadGlyphs = [&] {
     for (int c = 0; c < 256; ++c) {
-      std::string utf8 = Utf8Of(c < 0x20 ? U'\uFFFD' : Cp1252ToUnicode(static_cast<unsigned char>(c)));
-      cairo_glyph_t* glyphs = nullptr;
-      int count = 0;
-      Glyph& g = glyphs_[c];
-      g = Glyph{};
-      if (cairo_scaled_font_text_to_glyphs(scaled_.get(), 0, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                           &glyphs, &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-          count == 1) {
-        g.index = glyphs[0].index;
-        g.present = g.index != 0;
-        cairo_text_extents_t extents;
-        cairo_scaled_font_glyph_extents(scaled_.get(), glyphs, 1, &extents);
-        g.advance = static_cast<int>(std::lround(extents.x_advance));
-      }
-      cairo_glyph_free(glyphs);
+      glyphs_[c] = lookUp(c < 0x20 ? U'\uFFFD' : Cp1252ToUnicode(static_cast<unsigned char>(c)));
     }
+    wideGlyphs_.clear();
   };
   loadGlyphs();
   auto averageOfLetters = [&] {
@@ -250,9 +238,41 @@ bool RealizedFont::load(const LOGFONT& lf) {
   return true;
 }
 
+RealizedFont::Glyph RealizedFont::lookUp(char32_t codePoint) const {
+  const std::string utf8 = Utf8Of(codePoint);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  Glyph g;
+  if (cairo_scaled_font_text_to_glyphs(scaled_.get(), 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+                                       &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+      count == 1) {
+    g.index = glyphs[0].index;
+    g.present = g.index != 0;
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(scaled_.get(), glyphs, 1, &extents);
+    g.advance = static_cast<int>(std::lround(extents.x_advance));
+  }
+  cairo_glyph_free(glyphs);
+  return g;
+}
+
+RealizedFont::TextChar RealizedFont::charAt(std::string_view text, std::size_t i) const {
+  char32_t codePoint = 0;
+  const std::size_t length = system::WideCharAt(text, i, codePoint);
+  if (length == 0) return TextChar{glyphs_[static_cast<unsigned char>(text[i])], 1};
+  auto [found, added] = wideGlyphs_.try_emplace(codePoint);
+  if (added) found->second = lookUp(codePoint);
+  if (!found->second.present) return TextChar{glyphs_['?'], length};
+  return TextChar{found->second, length};
+}
+
 int RealizedFont::textWidth(std::string_view text) const {
   int width = 0;
-  for (char c : text) width += advance(static_cast<unsigned char>(c));
+  for (std::size_t i = 0; i < text.size();) {
+    const TextChar c = charAt(text, i);
+    width += c.glyph.advance;
+    i += c.length;
+  }
   return width;
 }
 

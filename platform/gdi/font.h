@@ -20,6 +20,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,22 +42,31 @@ class RealizedFont {
   bool hasGlyph(unsigned char c) const { return glyphs_[c].present; }
   int textWidth(std::string_view text) const;
 
+  struct Glyph {
+    unsigned long index = 0;
+    int advance = 0;
+    bool present = false;
+  };
+  // The character that begins at text[i] as drawn: a byte, or the wide form of a character
+  // that 1252 lacks (see system::ProgramText), which shows as that character (as '?' when the
+  // face has none). `length` is the number of bytes it takes.
+  struct TextChar {
+    Glyph glyph;
+    std::size_t length = 1;
+  };
+  TextChar charAt(std::string_view text, std::size_t i) const;
+
   bool underline() const { return underline_; }
   bool strikeOut() const { return strikeOut_; }
 
   // Sets this font on a context (face, size and rendering options).
   void apply(cairo_t* cr) const;
 
-  struct Glyph {
-    unsigned long index = 0;
-    int advance = 0;
-    bool present = false;
-  };
-
   RealizedFont() = default;   // use Realize()
 
  private:
   bool load(const LOGFONT& logFont);
+  Glyph lookUp(char32_t codePoint) const;
 
   FontFacePtr face_;
   ScaledFontPtr scaled_;
@@ -65,6 +75,7 @@ class RealizedFont {
   TEXTMETRIC metrics_{};
   std::string faceName_;
   std::array<Glyph, 256> glyphs_{};
+  mutable std::map<char32_t, Glyph> wideGlyphs_;   // looked up as texts hold them
   bool underline_ = false;
   bool strikeOut_ = false;
 };

@@ -33,12 +33,15 @@ TabStops DefaultTabs(const RealizedFont& font, int count, const int* stops, int 
 
 int RunWidth(const RealizedFont& font, std::string_view text, int x, const TabStops* tabs) {
   int pos = x;
-  for (char ch : text) {
-    if (ch == '\t' && tabs != nullptr) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\t' && tabs != nullptr) {
       pos = tabs->next(pos);
-    } else {
-      pos += font.advance(static_cast<unsigned char>(ch));
+      ++i;
+      continue;
     }
+    const RealizedFont::TextChar c = font.charAt(text, i);
+    pos += c.glyph.advance;
+    i += c.length;
   }
   return pos - x;
 }
@@ -51,14 +54,21 @@ int DrawRun(DeviceContext& dc, int x, int top, std::string_view text, const TabS
   glyphs.reserve(text.size());
   int pos = x;
   const double baseline = top + tm.tmAscent;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < text.size();) {
     auto ch = static_cast<unsigned char>(text[i]);
     if (ch == '\t' && tabs != nullptr) {
       pos = tabs->next(pos);
+      ++i;
       continue;
     }
-    if (ch != ' ' && ch >= 0x20) glyphs.push_back(cairo_glyph_t{font.glyphIndex(ch), double(pos), baseline});
-    pos += dx != nullptr ? dx[i] : font.advance(ch);
+    const RealizedFont::TextChar c = font.charAt(text, i);
+    if (ch != ' ' && ch >= 0x20) glyphs.push_back(cairo_glyph_t{c.glyph.index, double(pos), baseline});
+    if (dx != nullptr) {
+      for (std::size_t k = i; k < i + c.length; ++k) pos += dx[k];   // one advance per byte given
+    } else {
+      pos += c.glyph.advance;
+    }
+    i += c.length;
   }
   int width = pos - x;
   if (opaque) FillLogical(dc, x, top, width, tm.tmHeight, dc.state().bkColor);

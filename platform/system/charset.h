@@ -14,6 +14,25 @@ int ByteOfCodePoint(char32_t cp);
 // UTF-8 to 1252: characters 1252 lacks become `replacement`; a malformed byte becomes
 // `replacement` too, or stays as it is when `keepMalformed`.
 std::string DecodeToCp1252(std::string_view text, char replacement, bool keepMalformed);
+
+// The wide form of a character that 1252 lacks (see text_edge.h): the byte 0x81 followed by
+// four upper-case hexadecimal digits of the character's UTF-16 code unit; a character beyond
+// U+FFFF takes two forms, of its surrogate pair. Digits are read in either case, so a text that
+// went through AnsiUpper or AnsiLower still holds the same character. Only characters that 1252
+// lacks and that are no control characters have a wide form (a form naming any other is read as
+// the bytes it is), and U+0081 itself, so that a 0x81 byte before four digits is never taken
+// for one by accident. A control character 1252 lacks (U+0080, U+0085...) becomes '?'.
+inline constexpr char kWideMark = '\x81';
+inline constexpr std::size_t kWideFormLength = 5;
+// The length of the wide form at text[i] (5, or 10 for a surrogate pair) with cp set; 0 when
+// none begins there.
+std::size_t WideCharAt(std::string_view text, std::size_t i, char32_t& cp);
+// The start of the wide form that covers text[i], or i itself when none does.
+std::size_t WideFormStart(std::string_view text, std::size_t i);
+void AppendWideChar(std::string& out, char32_t cp);
+// UTF-8 to 1252 without loss: a character 1252 lacks becomes its wide form; a byte that is not
+// UTF-8 is taken as the 1252 character it is (a name written in a single-byte code page).
+std::string LosslessCp1252(std::string_view text);
 }  // namespace telvane::system
 
 namespace telvane::system::charset {

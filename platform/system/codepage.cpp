@@ -3,6 +3,7 @@
 
 #include "platform/system/charset.h"
 #include "platform/system/system.h"
+#include "platform/system/text_edge.h"
 
 namespace telvane::system {
 namespace {
@@ -34,8 +35,13 @@ void AppendUtf8(std::string& out, char32_t cp) {
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
     out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
@@ -51,8 +57,135 @@ char32_t Cp1252ToCodePoint(unsigned char c) {
 std::string Cp1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
-  for (char c : text) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    if (const std::size_t length = WideCharAt(text, i, cp)) {
+      AppendUtf8(out, cp);
+      i += length;
+    } else {
+      AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(text[i++])));
+    }
+  }
   return out;
+}
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The code unit of one wide form at text[i], or -1.
+long WideUnitAt(std::string_view text, std::size_t i) {
+  if (i + kWideFormLength > text.size() || text[i] != kWideMark) return -1;
+  long unit = 0;
+  for (std::size_t k = 1; k < kWideFormLength; ++k) {
+    const int digit = HexDigit(text[i + k]);
+    if (digit < 0) return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+// Whether a character is held in the wide form: those 1252 lacks, but no control character,
+// so that a wide form read from a store file or a settings file never brings in a line break or
+// a character 1252 has under another spelling; and 0x81, which a stray byte of that value keeps.
+bool HasWideForm(char32_t cp) {
+  return cp == static_cast<unsigned char>(kWideMark) || (cp >= 0xA0 && ByteOfCodePoint(cp) < 0);
+}
+
+bool IsHighSurrogate(long unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(long unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void AppendWideUnit(std::string& out, unsigned unit) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out += kWideMark;
+  for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(unit >> shift) & 0xF];
+}
+
+}  // namespace
+
+std::size_t WideCharAt(std::string_view text, std::size_t i, char32_t& cp) {
+  const long unit = WideUnitAt(text, i);
+  if (unit < 0 || IsLowSurrogate(unit)) return 0;
+  if (!IsHighSurrogate(unit)) {
+    if (!HasWideForm(static_cast<char32_t>(unit))) return 0;
+    cp = static_cast<char32_t>(unit);
+    return kWideFormLength;
+  }
+  const long low = WideUnitAt(text, i + kWideFormLength);
+  if (!IsLowSurrogate(low)) return 0;
+  cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+  return 2 * kWideFormLength;
+}
+
+std::size_t WideFormStart(std::string_view text, std::size_t i) {
+  for (std::size_t back = 1; back < 2 * kWideFormLength && back <= i; ++back) {
+    char32_t cp = 0;
+    if (WideCharAt(text, i - back, cp) > back) return i - back;
+  }
+  return i;
+}
+
+void AppendWideChar(std::string& out, char32_t cp) {
+  if (cp < 0x10000) {
+    AppendWideUnit(out, static_cast<unsigned>(cp));
+    return;
+  }
+  AppendWideUnit(out, 0xD800 + ((cp - 0x10000) >> 10));
+  AppendWideUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+}
+
+std::string LosslessCp1252(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    std::size_t length = DecodeUtf8(text, i, cp);
+    if (length == 0) {
+      // Not UTF-8: the byte is taken as the 1252 character it is.
+      cp = Cp1252ToCodePoint(static_cast<unsigned char>(text[i]));
+      length = 1;
+    }
+    const int byte = ByteOfCodePoint(cp);
+    if (HasWideForm(cp)) {
+      AppendWideChar(out, cp);
+    } else {
+      out += byte < 0 ? '?' : static_cast<char>(byte);   // '?': a control character 1252 lacks
+    }
+    i += length;
+  }
+  return out;
+}
+
+std::string ProgramText(std::string_view outside) {
+  bool utf8 = true;
+  for (std::size_t i = 0; i < outside.size() && utf8;) {
+    char32_t cp = 0;
+    const std::size_t length = DecodeUtf8(outside, i, cp);
+    utf8 = length > 0;
+    i += length;
+  }
+  if (utf8) return LosslessCp1252(outside);
+  std::string out;
+  out.reserve(outside.size());
+  for (char c : outside) {
+    if (c == kWideMark) AppendWideChar(out, 0x81);
+    else out += c;
+  }
+  return out;
+}
+
+std::string CommandLineText(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return ProgramText(line);
 }
 
 // Malformed: a bad lead byte, a missing continuation, an overlong form, a surrogate, > U+10FFFF.

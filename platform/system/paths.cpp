@@ -69,8 +69,8 @@ UINT g_errorMode = 0;
 
 std::string ProgramPath(std::string_view nativePath) {
   // A byte that is not UTF-8 stays as it is: such names were most likely written in a
-  // single-byte code page already.
-  return DecodeToCp1252(nativePath, '?', true);
+  // single-byte code page already, and the name lookup finds them again.
+  return LosslessCp1252(nativePath);
 }
 
 std::optional<std::string> NativePath(std::string_view path) {

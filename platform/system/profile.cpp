@@ -14,6 +14,7 @@
 #include "platform/system/print_queue.h"
 #include "platform/system/profile_text.h"
 #include "platform/system/system.h"
+#include "platform/system/text_edge.h"
 
 namespace telvane::system {
 namespace {
@@ -24,6 +25,25 @@ std::function<std::string()>& DefaultDeviceProvider() {
   // The desktop's default print queue until someone installs another provider (or none).
   static std::function<std::string()> provider = DefaultPrintDevice;
   return provider;
+}
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// A profile file's bytes as program text: UTF-8 when the file is valid UTF-8, else 1252, so a
+// file edited by hand reads right either way (see ProgramText). A byte-order mark stays in front
+// as it was, for the text to keep.
+std::string TextOfFile(std::string_view bytes) {
+  const bool bom = bytes.starts_with(kUtf8Bom);
+  if (bom) bytes.remove_prefix(kUtf8Bom.size());
+  return (bom ? std::string(kUtf8Bom) : std::string()) + ProgramText(bytes);
+}
+
+// Program text as the bytes of a profile file: always UTF-8. Characters that 1252 lacks come
+// back from their wide form, so lines the programs did not touch keep their characters.
+std::string FileOfText(std::string_view text) {
+  const bool bom = text.starts_with(kUtf8Bom);
+  if (bom) text.remove_prefix(kUtf8Bom.size());
+  return (bom ? std::string(kUtf8Bom) : std::string()) + Cp1252ToUtf8(text);
 }
 
 // The profile's text; an empty text when the file does not exist, nullopt when it exists but
@@ -47,7 +67,7 @@ std::optional<ProfileText> Load(const std::string& native) {
     contents.append(chunk, static_cast<std::size_t>(n));
   }
   close(fd);
-  return ProfileText(contents);
+  return ProfileText(TextOfFile(contents));
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -215,7 +235,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     text->Set(section, key, value);
   }
   if (!text->Changed()) return TRUE;
-  return Replace(*native, text->Contents()) ? TRUE : FALSE;
+  return Replace(*native, FileOfText(text->Contents())) ? TRUE : FALSE;
 }
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size) {

@@ -6,8 +6,8 @@
 // are built on live in `telvane::system` and are public too, for the rest of the layer.
 //
 // Text is code page 1252 everywhere on this surface. File names cross to the file system as
-// UTF-8 and come back as 1252 (a name that 1252 cannot spell comes back with '?' in place of the
-// characters it lacks; such a name is still found again through the name lookup below).
+// UTF-8 and come back as 1252; a character that 1252 cannot spell comes back in its wide form
+// (see text_edge.h), so every name makes the round trip.
 //
 // Paths. A program may write a path DOS-style or POSIX-style: `\` and `/` both separate, and a
 // leading drive "C:" (or "c:") stands for the root "/". There is one drive; any other drive letter
@@ -58,9 +58,11 @@ UINT SetErrorMode(UINT mode);
 // key win. Blanks around keys and values are dropped, and one pair of matching quotes (" or ')
 // around a value is removed. A file named without a directory is in the Windows directory.
 //
-// Writing rewrites the whole file through a temporary file in the same directory, flushed to the
-// disk and renamed over the old one, so a reader sees either the old or the new profile, never a
-// half-written one. Every other line of the file, comments included, is kept byte for byte.
+// A file is read as UTF-8 when it is valid UTF-8, else as 1252 (see text_edge.h), and written
+// as UTF-8. Writing rewrites the whole file through a temporary file in the same directory,
+// flushed to the disk and renamed over the old one, so a reader sees either the old or the new
+// profile, never a half-written one. Every other line of the file, comments included, keeps its
+// text as it was (a file read as 1252 is written in UTF-8).
 
 // The value of a key, or `defaultValue` (NULL = "") when the key or section is missing.
 // key NULL: the names of every key of the section, each ended by NUL, the list ended by a second
@@ -257,8 +259,10 @@ namespace telvane::system {
 
 // Code page 1252 <-> UTF-8. Every byte maps to one code point: 0x80-0x9F to the Windows
 // characters (€, ‚, ƒ, ..., Ÿ), the five bytes 1252 leaves undefined (0x81 0x8D 0x8F 0x90 0x9D)
-// to U+0081 etc., so every byte string makes the round trip. Characters 1252 lacks, and
-// malformed UTF-8 (one replacement per bad byte), become `replacement`.
+// to U+0081 etc., so every byte string makes the round trip. Cp1252ToUtf8 also turns the wide
+// form of a character that 1252 lacks (see text_edge.h) back into that character.
+// Utf8ToCp1252 is for text that must fit 1252 as it is: characters 1252 lacks, and malformed
+// UTF-8 (one replacement per bad byte), become `replacement`.
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text, char replacement = '?');
 // The Unicode code point of a 1252 byte.
@@ -281,7 +285,9 @@ bool CreateWindowsDirectory();
 // file system (UTF-8), looked up as DOS did (see the top of this header). nullopt for another
 // drive than C.
 std::optional<std::string> NativePath(std::string_view path);
-// A native path as the programs see it (1252).
+// A native path as the programs see it (1252), without loss: characters that 1252 lacks keep
+// their wide form (see text_edge.h), so NativePath finds the same file again, and text shown
+// from the path shows them as they are.
 std::string ProgramPath(std::string_view nativePath);
 // A program's path made absolute and normalised (no lookup), in 1252.
 std::string FullPath(std::string_view path);

@@ -80,11 +80,11 @@ TEST_F(KeyboardTest, AltSSendsAndAltEErasesInCompose) {
   EXPECT_EQ(Run(), 0);
 }
 
-// Alt+R (Read), Alt+O (Old), Alt+N (New) and Alt+U (User) have nothing to do in Compose.
+// Alt+O (Old), Alt+N (New) and Alt+U (User) have nothing to do in Compose; Alt+R is Read.
 TEST_F(KeyboardTest, ReadingKeysDoNothingInCompose) {
   GivenOffice();
   TypeInto(IDC_FROM, "Dana");
-  for (char letter : {'R', 'O', 'N', 'U'}) {
+  for (char letter : {'O', 'N', 'U'}) {
     Then([this, letter] { QueueKey(letter, test::Harness::kAlt); });
     Then([letter] {
       SCOPED_TRACE(letter);
@@ -95,6 +95,15 @@ TEST_F(KeyboardTest, ReadingKeysDoNothingInCompose) {
       EXPECT_FALSE(IsIconic(hWndFrame));
     });
   }
+  Key('R', test::Harness::kAlt);
+  ThenModal([this](HWND dialog) {
+    EXPECT_EQ(test::Harness::text(dialog), "Select A User");
+    QueueKey(VK_ESCAPE);
+  });
+  Then([] {
+    EXPECT_EQ(SheetMode, SHEETMODE::Compose);
+    EXPECT_EQ(Text(IDC_FROM), "Dana");
+  });
   EXPECT_EQ(Run(), 0);
 }
 

@@ -196,6 +196,36 @@ TEST_F(MessageBoxTest, LinesOfTheTextAreCentredEachOnItsOwn) {
   ShowMessageBox(owner_, 1, "A short line\r\nand a considerably longer second line", "Ok", 0);
 }
 
+// A path has no blanks to wrap at: it breaks where the field ends and shows whole (a character
+// that 1252 lacks included), every line within the field.
+TEST_F(MessageBoxTest, LongPathsBreakAtTheFieldsEdge) {
+  const std::string path = "/srv/telephone-messages/office-\x81" "0141\xF3" "d\x81" "017A/USER0003/00407E96.MSG";
+  h_.thenModal([&](HWND box) {
+    HWND text = GetDlgItem(box, IDC_MSGBOX_TEXT);
+    EXPECT_EQ(SendMessage(text, EM_GETLINECOUNT, 0, 0), 3);
+    RECT client;
+    GetClientRect(text, &client);
+    const COLORREF face = CurrentColourScheme().face;
+    for (int line = 0; line < 3; ++line) {
+      int left = client.right;
+      int right = -1;
+      for (int y = line * 16; y < (line + 1) * 16 && y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+          if (h_.pixel(text, x, y) == face) continue;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+      SCOPED_TRACE(line);
+      ASSERT_GE(right, 0) << "nothing drawn";
+      EXPECT_GT(left, 0);
+      EXPECT_LT(right, client.right - 1);
+    }
+    pressKey(VK_ESCAPE);
+  });
+  ShowMessageBox(owner_, 1, ("Unable to create message file\r\n" + path).c_str(), "Ok", 0);
+}
+
 TEST_F(MessageBoxTest, SystemModalBoxHoldsAllInputUntilAnswered) {
   h_.thenModal([&](HWND box) {
     EXPECT_EQ(GetSysModalWindow(), box);

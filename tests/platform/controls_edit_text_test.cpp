@@ -183,3 +183,32 @@ TEST(EditText, SetTextForgetsUndoAndCollapsesTheSelection) {
 
 }  // namespace
 }  // namespace telvane::controls
+
+namespace telvane::controls {
+namespace {
+
+// A character held in its wide form is one character: measured whole, stepped over whole, never
+// split by a wrap or entered by the caret.
+TEST(EditText, WideFormsAreOneCharacter) {
+  CharWidths widths = Uniform();
+  widths.wide = [](char32_t cp) { return cp == 0x141 ? 12 : 20; };
+  EditText t(true);
+  const std::string text = "a\x81" "0141b \x81" "D83D\x81" "DCDE";
+  t.setText(text);
+  EXPECT_EQ(t.width(widths, 0, 7), 8 + 12 + 8);
+  EXPECT_EQ(t.nextChar(1), 6u);
+  EXPECT_EQ(t.prevChar(6), 1u);
+  EXPECT_EQ(t.nextChar(8), 18u);   // a surrogate pair is one character
+  EXPECT_EQ(t.prevChar(18), 8u);
+  t.select(3, 12);
+  EXPECT_EQ(t.anchor(), 1u);
+  EXPECT_EQ(t.caret(), 8u);
+  t.layout(widths, 400, true);
+  EXPECT_EQ(t.charFromX(widths, 0, 13), 1u);
+  EXPECT_EQ(t.charFromX(widths, 0, 14), 6u);
+  t.layout(widths, 16, true);
+  EXPECT_EQ(LinesOf(t), (std::vector<std::string>{"a", "\x81" "0141", "b ", "\x81" "D83D\x81" "DCDE"}));
+}
+
+}  // namespace
+}  // namespace telvane::controls

@@ -285,3 +285,31 @@ TEST(GdiDrawText, ExpandsTabsOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character that 1252 lacks, held in its wide form, draws and measures as that character, in
+// one cell; one the face lacks shows as '?'.
+TEST(GdiText, WideFormsDrawAsTheirCharacter) {
+  auto pixelsOf = [](const char* text, int length) {
+    ImageDc image(40, 20);
+    SetBkMode(image.hdc(), TRANSPARENT);
+    TextOut(image.hdc(), 2, 2, text, length);
+    std::string pixels;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x) pixels += image.at(x, y) == kWhite ? '.' : '#';
+    return pixels;
+  };
+  EXPECT_EQ(pixelsOf("\x81" "6771", 5), pixelsOf("?", 1));   // no such glyph in the face
+  EXPECT_NE(pixelsOf("\x81" "0141", 5), pixelsOf("L", 1));   // Ł has its stroke
+  EXPECT_NE(pixelsOf("\x81" "0141", 5), pixelsOf("?", 1));
+
+  ImageDc image;
+  const int stroked = Width(image.hdc(), "x\x81" "0141y") - Width(image.hdc(), "xy");
+  EXPECT_GT(stroked, 0);
+  EXPECT_LT(stroked, Width(image.hdc(), "\x81" "0141") + 1);
+  EXPECT_EQ(Width(image.hdc(), "\x81" "0141"), stroked);
+  EXPECT_EQ(Width(image.hdc(), "\x81" "017a"), Width(image.hdc(), "\x81" "017A"));
+}
+
+}  // namespace

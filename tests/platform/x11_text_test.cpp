@@ -1,5 +1,8 @@
 // The X11 display's conversions: keys to virtual keys and 1252 characters, clipboard text both
 // ways.
+// The publishing and technical keysyms name characters of 1252 (dashes, quotes, ƒ).
+#define XK_PUBLISHING
+#define XK_TECHNICAL
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -35,6 +38,34 @@ TEST(X11Keys, CharactersInCodePage1252) {
   EXPECT_EQ(CharFromKey(0x01000000UL | 0x0416, ""), 0);   // Cyrillic: nothing 1252 can type
   EXPECT_EQ(CharFromKey(XK_Delete, "\x7F"), 0);           // Delete types nothing
   EXPECT_EQ(CharFromKey(XK_F1, ""), 0);
+}
+
+// What a keyboard types beyond Latin-1: 1252's own characters arrive whether X names them by
+// their old keysyms or by Unicode; any other character is refused with the bell.
+TEST(X11Keys, CharactersBeyondLatin1) {
+  struct Case {
+    unsigned long keysym;
+    unsigned char ch;
+    bool refused;
+  } cases[] = {
+      {XK_OE, 0x8C, false},          {XK_oe, 0x9C, false},         {XK_Scaron, 0x8A, false},
+      {XK_zcaron, 0x9E, false},      {XK_Ydiaeresis, 0x9F, false}, {XK_EuroSign, 0x80, false},
+      {XK_emdash, 0x97, false},      {XK_rightsinglequotemark, 0x92, false},
+      {0x01000152UL, 0x8C, false},   {0x010000DFUL, 0xDF, false},  // Œ and ß as Unicode keysyms
+      {XK_Lstroke, 0, true},         {XK_Cyrillic_zhe, 0, true},   {XK_Greek_alpha, 0, true},
+      {0x01000141UL, 0, true},       {0x01004E2DUL, 0, true},      // Ł, 中
+      {XK_dead_acute, 0, false},     {XK_F1, 0, false},            {XK_Shift_L, 0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CharFromKey(c.keysym, ""), c.ch) << "keysym 0x" << std::hex << c.keysym;
+    EXPECT_EQ(TypesOtherCharacter(c.keysym, ""), c.refused) << "keysym 0x" << std::hex << c.keysym;
+  }
+  EXPECT_FALSE(TypesOtherCharacter(XK_eacute, "\xE9"));
+}
+
+TEST(X11Title, OldPropertiesCarryLatin1) {
+  EXPECT_EQ(TitleLatin1("Telvane - Zo\xEB"), "Telvane - Zo\xEB");
+  EXPECT_EQ(TitleLatin1("\x80 \x81" "0141ukasz"), "? ?ukasz");
 }
 
 TEST(X11Clipboard, OfferedTextHasUnixLines) {

@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <utility>
 
+#include "store/message_file.h"
+#include "store/message_texts.h"
 #include "store/message_types.h"
 #include "store/paths.h"
 #include "store/user_file.h"
@@ -72,6 +75,30 @@ store::Status MakeDemoOffice(std::string_view programDir) {
     return types;
   }
   return store::WriteUserDirectory(programDir, DemoUsers());
+}
+
+store::Status FillMessages(std::string_view programDir, std::uint16_t userId, std::size_t kept,
+                           std::size_t fresh) {
+  auto message = [](const std::string& from) {
+    store::MessageRecord record;
+    record.setText(MessageField::From, from);
+    record.setText(MessageField::Type, store::StoredTypeText("Please Call"));
+    record.setText(MessageField::Message, "A message to fill the folder.");
+    return record;
+  };
+  auto header = store::ReadUserHeader(programDir, userId);
+  if (!header) return header.error();
+  std::vector<store::MessageRecord> records;
+  for (std::size_t n = 1; n <= kept; ++n) records.push_back(message("kept " + std::to_string(n)));
+  if (auto written = store::RewriteUserFile(programDir, userId, *header, records); !written) return written;
+  std::tm at{};
+  for (std::size_t n = 1; n <= fresh; ++n) {
+    at.tm_sec = static_cast<int>(n);
+    if (auto sent = store::WriteNewMessage(programDir, userId, message("new " + std::to_string(n)), at); !sent) {
+      return sent.error();
+    }
+  }
+  return {};
 }
 
 std::string DescribeMessage(const store::MessageRecord& record) {

@@ -2,6 +2,7 @@
 // that a fresh installation can be tried at once, and a plain-text view of a message file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ bool HoldsOffice(std::string_view programDir);
 // short never leaves a user list without its folders. Refuses (EEXIST, nothing written) when
 // the directory already holds an office.
 store::Status MakeDemoOffice(std::string_view programDir);
+
+// Gives user `userId` of an office `kept` kept messages ("kept 1", "kept 2", ... in From, in
+// file order) in place of its user file's records, and `fresh` new message files ("new 1", ...),
+// to try reading with many messages. The user file's password is kept.
+store::Status FillMessages(std::string_view programDir, std::uint16_t userId, std::size_t kept,
+                           std::size_t fresh);
 
 // The record's mark word and text fields, one "Name: text" line each, in record order. Bytes
 // outside printable ASCII are written as escapes (\r, \n, \t, \\, \xNN) so that every field

@@ -411,7 +411,7 @@ void X11Display::setTitle(NativeId id, const std::string& title) {
   XChangeProperty(dpy_, n->xid, atoms_[kNetWmName], atoms_[kUtf8String], 8, PropModeReplace, bytes, length);
   XChangeProperty(dpy_, n->xid, atoms_[kNetWmIconName], atoms_[kUtf8String], 8, PropModeReplace, bytes, length);
   // The old properties carry Latin-1, for managers that read nothing else.
-  std::string latin1 = x11::ClipboardLatin1(title);
+  std::string latin1 = x11::TitleLatin1(title);
   auto old = reinterpret_cast<const unsigned char*>(latin1.data());
   int oldLength = static_cast<int>(latin1.size());
   XChangeProperty(dpy_, n->xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace, old, oldLength);

@@ -22,7 +22,10 @@ void X11Display::handleKey(XKeyEvent& e) {
   // follows Num Lock.
   int vk = IsKeypadKey(keysym) ? 0 : x11::VirtualKeyFromKeysym(XLookupKeysym(&e, 0));
   if (vk == 0) vk = x11::VirtualKeyFromKeysym(keysym);
-  unsigned char ch = x11::CharFromKey(keysym, std::string_view(text, length > 0 ? length : 0));
+  const std::string_view latin1(text, length > 0 ? length : 0);
+  unsigned char ch = x11::CharFromKey(keysym, latin1);
+  // A character the programs cannot hold is refused with the bell, not dropped without a sign.
+  if (e.type == KeyPress && x11::TypesOtherCharacter(keysym, latin1)) beep(0);
   if ((vk == 0 && ch == 0) || !sink_) return;
   sink_->keyEvent(vk, e.type == KeyPress, ch);
 }

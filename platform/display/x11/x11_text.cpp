@@ -1,8 +1,12 @@
 #include "platform/display/x11/x11_text.h"
 
+// The publishing and technical keysyms name characters of 1252 (dashes, quotes, ƒ).
+#define XK_PUBLISHING
+#define XK_TECHNICAL
 #include <X11/keysym.h>
 
 #include "platform/core/types.h"
+#include "platform/system/charset.h"
 #include "platform/system/system.h"
 
 namespace telvane::display::x11 {
@@ -88,6 +92,43 @@ int VirtualKeyFromKeysym(unsigned long keysym) {
   return 0;
 }
 
+namespace {
+
+// The keysyms older than Unicode keysyms of the characters 1252 has beyond Latin-1.
+constexpr struct {
+  unsigned long keysym;
+  char32_t codePoint;
+} kWindowsKeysyms[] = {
+    {XK_EuroSign, 0x20AC},          {XK_Scaron, 0x0160},           {XK_scaron, 0x0161},
+    {XK_Zcaron, 0x017D},            {XK_zcaron, 0x017E},           {XK_OE, 0x0152},
+    {XK_oe, 0x0153},                {XK_Ydiaeresis, 0x0178},       {XK_function, 0x0192},
+    {XK_emdash, 0x2014},            {XK_endash, 0x2013},           {XK_ellipsis, 0x2026},
+    {XK_trademark, 0x2122},         {XK_leftsinglequotemark, 0x2018},
+    {XK_rightsinglequotemark, 0x2019}, {XK_leftdoublequotemark, 0x201C},
+    {XK_rightdoublequotemark, 0x201D}, {XK_singlelowquotemark, 0x201A},
+    {XK_doublelowquotemark, 0x201E}, {XK_dagger, 0x2020},          {XK_doubledagger, 0x2021},
+    {XK_enfilledcircbullet, 0x2022},
+};
+
+// The code point a keysym beyond Latin-1 types: a Unicode keysym's own, or one of the table's;
+// 0 for any other keysym.
+char32_t CodePointOfKeysym(unsigned long keysym) {
+  if ((keysym & 0xFF000000UL) == 0x01000000UL) return static_cast<char32_t>(keysym & 0x00FFFFFFUL);
+  for (const auto& k : kWindowsKeysyms) {
+    if (k.keysym == keysym) return k.codePoint;
+  }
+  return 0;
+}
+
+// The keysyms of the older character sets (Latin-2 to Latin-9, Kana, Arabic, Cyrillic, Greek,
+// technical and publishing symbols, Hebrew, Thai, Korean, Armenian...; not the function keys
+// from 0xFE00 on) each type a character.
+bool IsCharacterKeysym(unsigned long keysym) {
+  return (keysym >= 0x100 && keysym <= 0x20FF) || (keysym & 0xFF000000UL) == 0x01000000UL;
+}
+
+}  // namespace
+
 unsigned char CharFromKey(unsigned long keysym, std::string_view latin1) {
   if (TypesNothing(VirtualKeyFromKeysym(keysym))) return 0;
   if (latin1.size() == 1) {
@@ -95,17 +136,28 @@ unsigned char CharFromKey(unsigned long keysym, std::string_view latin1) {
     // Latin-1 and 1252 agree but for 0x80-0x9F, which Latin-1 keeps for control codes.
     return (c >= 0x80 && c < 0xA0) ? 0 : c;
   }
-  char32_t cp = 0;
-  if (keysym == XK_EuroSign) {
-    cp = 0x20AC;
-  } else if ((keysym & 0xFF000000UL) == 0x01000000UL) {
-    cp = static_cast<char32_t>(keysym & 0x00FFFFFFUL);
+  const char32_t cp = CodePointOfKeysym(keysym);
+  if (cp < 0xA0) return 0;   // control codes; ASCII arrives in `latin1`
+  const int byte = system::ByteOfCodePoint(cp);
+  return byte < 0 ? 0 : static_cast<unsigned char>(byte);
+}
+
+bool TypesOtherCharacter(unsigned long keysym, std::string_view latin1) {
+  if (latin1.size() == 1 || !IsCharacterKeysym(keysym)) return false;
+  const char32_t cp = CodePointOfKeysym(keysym);
+  return cp == 0 || (cp >= 0xA0 && system::ByteOfCodePoint(cp) < 0);
+}
+
+std::string TitleLatin1(std::string_view cp1252) {
+  const std::string utf8 = system::Cp1252ToUtf8(cp1252);
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    const std::size_t length = system::DecodeUtf8(utf8, i, cp);
+    AppendLatin1(out, cp);
+    i += length;
   }
-  if (cp == 0) return 0;
-  for (int b = 0x80; b < 0xA0; ++b) {
-    if (system::Cp1252ToCodePoint(static_cast<unsigned char>(b)) == cp) return static_cast<unsigned char>(b);
-  }
-  return cp >= 0xA0 && cp <= 0xFF ? static_cast<unsigned char>(cp) : 0;
+  return out;
 }
 
 std::string ClipboardUtf8(std::string_view cp1252) { return system::Cp1252ToUtf8(UnixLines(cp1252)); }

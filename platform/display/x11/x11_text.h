@@ -20,6 +20,13 @@ int VirtualKeyFromKeysym(unsigned long keysym);
 // give 0 whatever X says.
 unsigned char CharFromKey(unsigned long keysym, std::string_view latin1);
 
+// Whether a key types a character that 1252 lacks (Ł, a Greek or Cyrillic letter...): the
+// layer refuses it with the bell rather than drop it without a sign.
+bool TypesOtherCharacter(unsigned long keysym, std::string_view latin1);
+
+// A window title for the old title properties, which carry Latin-1: '?' for what it lacks.
+std::string TitleLatin1(std::string_view cp1252);
+
 // Clipboard text offered to other X programs: lines end in "\n".
 std::string ClipboardUtf8(std::string_view cp1252);
 std::string ClipboardLatin1(std::string_view cp1252);   // '?' for what Latin-1 lacks
