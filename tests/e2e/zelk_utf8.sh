@@ -30,7 +30,7 @@ frame=$(window "Telvane - Zoë Müller") || true
 [ -n "$frame" ] || fail "no frame titled 'Telvane - Zoë Müller'"
 [ "$(property "$frame" _NET_WM_NAME)" = '"Telvane - Zoë Müller"' ] ||
   fail "the title is $(property "$frame" _NET_WM_NAME)"
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "the client's frame"
 
 keys() { xdotool key --delay 30 "$@"; }
 typed() { xdotool type --delay 30 "$1"; }

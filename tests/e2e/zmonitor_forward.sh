@@ -47,7 +47,7 @@ start_program zelk zelk "/m Ann Lee"
 ZELK_PID=$PROGRAM_PID
 frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "the client's frame is not shown"
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "the client's frame"
 keys() { xdotool key --delay 30 "$@"; }
 keys b Return
 xdotool type --delay 20 "Jane Roe"

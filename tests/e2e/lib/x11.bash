@@ -131,17 +131,17 @@ window() { timeout "$WAIT_SECONDS" xdotool search --sync --onlyvisible --name "^
 focused_window() { xdotool getwindowfocus -f 2>/dev/null || echo none; }
 has_focus() { [ "$(focused_window)" = "$1" ]; }
 
-# expect_focus WINDOW WHAT: waits until WINDOW has the keyboard focus, which the program (or the
-# window manager) gives it; fails naming WHAT otherwise.
+# expect_focus WINDOW [WHAT]: waits until WINDOW has the keyboard focus, which the program (or
+# the window manager) gives it; fails naming WHAT otherwise.
 expect_focus() {
-  wait_for has_focus "$1" || fail "$2 does not have the keyboard focus (window $(focused_window) has it)"
+  wait_for has_focus "$1" || fail "${2:-window $1} does not have the keyboard focus (window $(focused_window) has it)"
 }
 
-# focus WINDOW WHAT: gives WINDOW the keyboard focus, asking again while the server reports it
+# focus WINDOW [WHAT]: gives WINDOW the keyboard focus, asking again while the server reports it
 # elsewhere (a window not yet mapped refuses it), and fails naming WHAT if it never gets it.
 # Keys typed after it reach that window.
 focus() {
-  wait_for take_focus "$1" || fail "$2 did not take the keyboard focus (window $(focused_window) has it)"
+  wait_for take_focus "$1" || fail "${2:-window $1} did not take the keyboard focus (window $(focused_window) has it)"
 }
 take_focus() { has_focus "$1" || { xdotool windowfocus "$1" 2>/dev/null || true; has_focus "$1"; }; }
 
