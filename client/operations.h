@@ -77,9 +77,27 @@ void SwitchOldNew(HWND sheet);
 // ShownUserName and the frame's caption then name that user), IDC_USER_CANCEL otherwise.
 int RunUserDialog(HWND sheet);
 
-// --- Output (output.cpp) -----------------------------------------------------------------------
+// --- Output (output.cpp, printing.cpp) ---------------------------------------------------------
+// The shown message as one text: the heading part in the layout SaveMessagesWithHeadings
+// chooses, then the message field's lines as it breaks them on the screen, each ended by CR LF;
+// at most 1023 characters.
+std::string BuildSaveText(HWND sheet);
+// Saves the shown message to the file `fileName` (IDM_TOFILE), prints it (IDM_TOPRINTER) or
+// copies it to the clipboard (IDM_TOCLIPBOARD), and tells the user how that went.
+void SaveMessage(HWND sheet, WORD command, const std::string& fileName);
+// Places `text` in the next slot of the open print job, opening the job on the printer of the
+// device entry first when none is open.
+void PrintSaveText(HWND sheet, const std::string& text);
 // Ends the open print job, if there is one: its last page and the document go to the printer.
+// A job that the print system refuses is reported.
 void EndPrintJob();
+
+// --- File name dialog (file_dialog.cpp) --------------------------------------------------------
+// Asks for the name of a file, starting from `pattern` (wildcards, optionally after a folder).
+// Non-zero when the user accepted a name: `name` is then its full path, as typed (case kept),
+// against the folder the dialog showed; 0 when the user cancelled (`name` empty). The current
+// directory is the same afterwards as before.
+int AskFileName(HWND owner, LPCSTR title, LPCSTR pattern, std::string& name);
 
 // --- Sheet commands (sheet_commands.cpp) -------------------------------------------------------
 // Acts on a command of the sheet: a button, a menu item or an accelerator.

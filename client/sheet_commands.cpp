@@ -153,6 +153,15 @@ void SheetCommand(HWND sheet, WORD id, WORD code) {
     case IDM_ABOUT:
       HelpItem(sheet, id);
       break;
+    case IDM_TOFILE: {
+      std::string name;
+      if (AskFileName(sheet, "Enter name of file to save", "*.*", name)) SaveMessage(sheet, id, name);
+      break;
+    }
+    case IDM_TOPRINTER:
+    case IDM_TOCLIPBOARD:
+      SaveMessage(sheet, id, {});
+      break;
     case IDK_HELP:
     case IDK_SEND:
     case IDK_READ:

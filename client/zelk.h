@@ -25,6 +25,8 @@ LRESULT COMBOPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EDITPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The sign-in dialog USERBOX (run by RunUserDialog, which gives it its state).
 LRESULT USERDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The file name dialog DLGOPENBOX (run by AskFileName).
+LRESULT DLGFNOPEN(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CHECKUSERS(HWND hwnd, LPARAM homeUser);
 
 namespace telvane::client {

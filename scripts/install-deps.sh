@@ -14,6 +14,8 @@ packages=(
   fonts-urw-base35 fontconfig
   # tests, sanitizers, fuzzing, benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # a private print scheduler for the test of printing through a real print system
+  cups-daemon cups-client
   # end-to-end tests on a virtual X server
   xvfb xdotool x11-apps x11-utils xclip imagemagick poppler-utils
   # ...and under a window manager that minimizes, restores and closes windows

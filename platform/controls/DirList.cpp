@@ -1,6 +1,10 @@
 #include "platform/controls/DirList.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -16,6 +20,10 @@ namespace {
 
 // The size DlgDirSelect assumes for its caller's buffer (a path of the classic length).
 constexpr int kDirSelectBuffer = 128;
+
+// The places a list with DDL_DRIVES offers where drives used to stand.
+constexpr char kHomeEntry[] = "[-~-]";
+constexpr char kRootEntry[] = "[-/-]";
 
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
@@ -39,7 +47,19 @@ void ShowCurrentDirectory(HWND dialog, int idStatic) {
   SetWindowText(label, current);
 }
 
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return system::ProgramPath(home);
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return system::ProgramPath(pw->pw_dir);
+  return "/";
+}
+
 }  // namespace
+
+std::string PlacePath(const std::string& entry) {
+  if (entry == kHomeEntry) return HomeFolder();
+  if (entry == kRootEntry) return "/";
+  return {};
+}
 
 DirListPattern SplitDirListPattern(const std::string& given) {
   std::string path = given;
@@ -75,7 +95,10 @@ LRESULT AddDirectoryEntries(HWND list, UINT attributes, LPCSTR pattern) {
       add(entry.name);
     }
   }
-  if (attributes & DDL_DRIVES) add("[-c-]");
+  if (attributes & DDL_DRIVES) {
+    add(kHomeEntry);
+    add(kRootEntry);
+  }
   return last;
 }
 
@@ -117,7 +140,10 @@ BOOL DlgDirSelectEx(HWND dialog, LPSTR out, int size, int idListBox) {
   text.resize(static_cast<size_t>(length));
   std::string result = text;
   BOOL isDirectory = FALSE;
-  if (text.size() >= 5 && text.compare(0, 2, "[-") == 0 && text.compare(text.size() - 2, 2, "-]") == 0) {
+  if (const std::string place = PlacePath(text); !place.empty()) {
+    result = place == "/" ? place : place + "/";
+    isDirectory = TRUE;
+  } else if (text.size() >= 5 && text.compare(0, 2, "[-") == 0 && text.compare(text.size() - 2, 2, "-]") == 0) {
     result = text.substr(2, text.size() - 4) + ":";
     isDirectory = TRUE;
   } else if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {

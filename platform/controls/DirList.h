@@ -1,9 +1,11 @@
 // Directory listings in list boxes: LB_DIR, DlgDirList and DlgDirSelect.
 //
 // Entries: ordinary files by name as the file system spells them; subdirectories (DDL_DIRECTORY)
-// as "[name]", the parent directory as "[..]" (never "[.]"); the one drive (DDL_DRIVES) as
-// "[-c-]". DDL_EXCLUSIVE leaves the ordinary files out. DDL_HIDDEN and DDL_SYSTEM add hidden
-// entries (names beginning with ".") and entries that are neither files nor directories.
+// as "[name]", the parent directory as "[..]" (never "[.]"). There are no drives to go to here:
+// DDL_DRIVES offers the places a user goes to instead, the home folder as "[-~-]" and the root
+// as "[-/-]", which DlgDirSelect reads back as their paths ("/home/ann/", "/").
+// DDL_EXCLUSIVE leaves the ordinary files out. DDL_HIDDEN and DDL_SYSTEM add hidden entries
+// (names beginning with ".") and entries that are neither files nor directories.
 #pragma once
 
 #include <string>
@@ -24,5 +26,9 @@ struct DirListPattern {
   std::string pattern;
 };
 DirListPattern SplitDirListPattern(const std::string& path);
+
+// The path of a place entry ("[-~-]": the home folder, "[-/-]": the root); empty for any other
+// entry.
+std::string PlacePath(const std::string& entry);
 
 }  // namespace telvane::controls

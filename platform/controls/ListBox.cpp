@@ -309,6 +309,9 @@ LRESULT HandleListMessage(HWND hwnd, ListBoxState& st, UINT message, WPARAM wPar
       ContentChanged(hwnd, st);
       return st.model.count();
     case LB_RESETCONTENT:
+      // A press that began on the old items selects nothing among the new ones (a double click
+      // that refilled the list, as a folder list does when it enters the folder).
+      st.selecting = false;
       st.model.clear();
       ContentChanged(hwnd, st);
       return LB_OKAY;

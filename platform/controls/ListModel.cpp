@@ -18,27 +18,21 @@ bool HasPrefixNoCase(std::string_view text, std::string_view prefix) {
 }
 
 int ListModel::add(std::string text, std::uintptr_t data) {
-  int index = count();
-  if (sorted_) {
-    auto at = std::upper_bound(items_.begin(), items_.end(), text, [](const std::string& t, const ListItem& item) {
-      return CompareItemText(t, item.text) < 0;
-    });
-    index = static_cast<int>(at - items_.begin());
-  }
+  const int index = sorted_ ? items_.upperBound(text, CompareItemText) : count();
   return insert(index, std::move(text), data);
 }
 
 int ListModel::insert(int index, std::string text, std::uintptr_t data) {
   if (index == -1) index = count();
   if (index < 0 || index > count()) return -1;
-  items_.insert(items_.begin() + index, ListItem{std::move(text), data});
+  items_.insert(index, ListItem{std::move(text), data});
   shiftAfterInsert(index);
   return index;
 }
 
 bool ListModel::remove(int index) {
   if (!valid(index)) return false;
-  items_.erase(items_.begin() + index);
+  items_.remove(index);
   shiftAfterRemove(index);
   return true;
 }
@@ -54,11 +48,17 @@ int ListModel::findPrefix(int startAfter, std::string_view prefix) const {
   const int n = count();
   if (n == 0) return -1;
   const int first = (startAfter < 0 || startAfter >= n) ? 0 : startAfter + 1;
-  for (int k = 0; k < n; ++k) {
-    const int i = (first + k) % n;
-    if (HasPrefixNoCase(items_[static_cast<size_t>(i)].text, prefix)) return i;
+  int found = -1;
+  auto match = [&](int index, const ListItem& item) {
+    if (!HasPrefixNoCase(item.text, prefix)) return true;
+    found = index;
+    return false;
+  };
+  items_.forEachFrom(first, match);
+  if (found == -1 && first > 0) {
+    items_.forEachFrom(0, [&](int index, const ListItem& item) { return index < first && match(index, item); });
   }
-  return -1;
+  return found;
 }
 
 bool ListModel::setSelection(int index) {

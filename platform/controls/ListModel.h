@@ -9,14 +9,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/controls/ListItemTree.h"
 
 namespace telvane::controls {
-
-struct ListItem {
-  std::string text;
-  std::uintptr_t data = 0;
-};
 
 // Order of a sorted list: the system's comparison without regard to case (lstrcmpi).
 int CompareItemText(std::string_view a, std::string_view b);
@@ -31,12 +27,13 @@ class ListModel {
   bool sorted() const { return sorted_; }
   void setSorted(bool sorted) { sorted_ = sorted; }
 
-  int count() const { return static_cast<int>(items_.size()); }
+  int count() const { return items_.size(); }
   bool valid(int index) const { return index >= 0 && index < count(); }
-  const ListItem* item(int index) const { return valid(index) ? &items_[static_cast<size_t>(index)] : nullptr; }
-  ListItem* item(int index) { return valid(index) ? &items_[static_cast<size_t>(index)] : nullptr; }
+  // Reaching an item takes O(log n); a pointer stays valid until its item is removed.
+  const ListItem* item(int index) const { return valid(index) ? &items_.at(index) : nullptr; }
+  ListItem* item(int index) { return valid(index) ? &items_.at(index) : nullptr; }
 
-  // Adds at the sorted place (after equal texts) or at the end; returns the index.
+  // Adds at the sorted place (after equal texts) or at the end, in O(log n); returns the index.
   int add(std::string text, std::uintptr_t data = 0);
   // Inserts before `index` (-1: at the end), never sorting; returns the index or -1 when
   // `index` is past the end.
@@ -71,7 +68,7 @@ class ListModel {
   void shiftAfterInsert(int index);
   void shiftAfterRemove(int index);
 
-  std::vector<ListItem> items_;
+  ListItemTree items_;
   bool sorted_ = false;
   int selection_ = -1;
   int caret_ = -1;

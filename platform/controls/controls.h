@@ -108,8 +108,8 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // directory cannot be entered.
 int DlgDirList(HWND dialog, LPSTR pathPattern, int idListBox, int idStaticPath, UINT attributes);
 // Reads the selection of a list filled by DlgDirList: a file name as it stands, a directory as
-// "name\" and a drive as "c:" (both return TRUE). With no selection `out` is left as it was and
-// the answer is FALSE. DlgDirSelect writes at most 128 bytes, NUL included; DlgDirSelectEx at
-// most `size`.
+// "name\", and a place as its path ("/home/ann/", "/") (both return TRUE). With no selection
+// `out` is left as it was and the answer is FALSE. DlgDirSelect writes at most 128 bytes, NUL
+// included; DlgDirSelectEx at most `size`.
 BOOL DlgDirSelect(HWND dialog, LPSTR out, int idListBox);
 BOOL DlgDirSelectEx(HWND dialog, LPSTR out, int size, int idListBox);

@@ -1027,6 +1027,19 @@ using LPLOGFONT = LOGFONT*;
 // System services
 // ---------------------------------------------------------------------------------------------
 
+// GetLastError codes
+inline constexpr DWORD ERROR_SUCCESS = 0;
+inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
+inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr DWORD ERROR_WRITE_FAULT = 29;
+inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
+inline constexpr DWORD ERROR_PRINT_CANCELLED = 63;
+inline constexpr DWORD ERROR_INVALID_PRINTER_NAME = 1801;
+
 // OpenFile
 inline constexpr UINT OF_READ = 0x0000;
 inline constexpr UINT OF_WRITE = 0x0001;

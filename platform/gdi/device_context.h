@@ -78,8 +78,12 @@ class DeviceContext : public GdiObject {
 
   // Printer DCs.
   double pointsPerUnit() const { return scale_; }
+  // The printable area, in logical units: the page less its margins.
   int pageWidthUnits() const;
   int pageHeightUnits() const;
+  // Places the DC's origin at the printable area's top-left corner and clips to that area, as
+  // a printer's coordinates start where it can print. Margins in points.
+  void setPrintableArea(double leftPt, double topPt, double rightPt, double bottomPt);
   int escape(int code, int inputSize, const char* input, void* output);
   // Called at ENDDOC with the document name given to STARTDOC, after the PDF is complete; a
   // false answer makes ENDDOC fail.
@@ -96,6 +100,8 @@ class DeviceContext : public GdiObject {
   POINT origin_{};
   RECT clip_{};
   double scale_ = 1.0;
+  double marginXPt_ = 0;   // printer: the page's width and height less the printable area's
+  double marginYPt_ = 0;
   DcState state_;
   std::vector<DcState> saved_;
   ObjectRef<Bitmap> bitmap_;

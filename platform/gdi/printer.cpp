@@ -51,11 +51,20 @@ DeviceContext::DeviceContext(SurfacePtr pdf, std::string path, double widthPt, d
 }
 
 int DeviceContext::pageWidthUnits() const {
-  return static_cast<int>(std::lround(widthPt_ * kUnitsPerInch / kPointsPerInch));
+  return static_cast<int>(std::lround((widthPt_ - marginXPt_) * kUnitsPerInch / kPointsPerInch));
 }
 
 int DeviceContext::pageHeightUnits() const {
-  return static_cast<int>(std::lround(heightPt_ * kUnitsPerInch / kPointsPerInch));
+  return static_cast<int>(std::lround((heightPt_ - marginYPt_) * kUnitsPerInch / kPointsPerInch));
+}
+
+void DeviceContext::setPrintableArea(double leftPt, double topPt, double rightPt, double bottomPt) {
+  if (kind_ != DcKind::Printer || docEnded_) return;
+  marginXPt_ = leftPt + rightPt;
+  marginYPt_ = topPt + bottomPt;
+  origin_ = POINT{static_cast<int>(std::lround(leftPt)), static_cast<int>(std::lround(topPt))};
+  resetContext(pdf_.get(), RECT{origin_.x, origin_.y, static_cast<int>(std::floor(widthPt_ - rightPt)),
+                                static_cast<int>(std::floor(heightPt_ - bottomPt))});
 }
 
 bool DeviceContext::finishDocument(bool complete) {

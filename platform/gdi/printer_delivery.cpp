@@ -2,13 +2,15 @@
 // document goes to the port of the device entry.
 //
 // Ports: "FILE:<path>" writes the PDF to that file (a complete temporary file renamed over it,
-// so a failed print leaves no partial file); a port of the classic kind ("LPT1:", "COM1:", or
-// none) means the device name's queue; any other port names the CUPS queue itself. Delivery
-// failures make ENDDOC answer SP_ERROR.
+// so a failed print leaves no partial file) on the system's paper size; a port of the classic
+// kind ("LPT1:", "COM1:", or none) means the device name's queue; any other port names the CUPS
+// queue itself, whose default media gives the page size. Delivery failures make ENDDOC answer
+// SP_ERROR.
 #include <cairo-pdf.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/gdi/device_context.h"
@@ -16,13 +18,11 @@
 #include "platform/gdi/printer.h"
 #include "platform/system/paths.h"
 #include "platform/system/print_queue.h"
+#include "platform/system/system.h"
 
 namespace telvane::gdi {
 namespace {
 
-// US Letter, in points. FIXME: take the page size from the queue's default media.
-constexpr double kPageWidthPt = 612;
-constexpr double kPageHeightPt = 792;
 constexpr std::size_t kMaxName = 260;
 
 std::string Bounded(LPCSTR text) { return text ? std::string(text, strnlen(text, kMaxName)) : std::string(); }
@@ -37,22 +37,43 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
-// Where a finished document goes; an empty function when the port cannot be used at all.
-std::function<bool(const std::string& title, const std::string& pdf)> DestinationFor(const std::string& device,
-                                                                                   const std::string& port) {
+using Delivery = std::function<bool(const std::string& title, const std::string& pdf)>;
+
+// Where a finished document goes, and the size of its pages; nullopt (with the last error set)
+// when the port cannot be used.
+struct Destination {
+  Delivery deliver;
+  system::PaperSize paper;
+};
+
+std::optional<Destination> DestinationFor(const std::string& device, const std::string& port) {
   if (StartsWithNoCase(port, "FILE:")) {
     const auto native = system::paths::Translate(port.substr(5));
-    if (!native || native->empty()) return {};
-    return [path = *native](const std::string&, const std::string& pdf) {
-      return system::ReplaceFileWhole(path, pdf);
-    };
+    if (!native || native->empty()) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return std::nullopt;
+    }
+    if (!system::paths::ParentExists(*native)) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return std::nullopt;
+    }
+    return Destination{[path = *native](const std::string&, const std::string& pdf) {
+                         return system::ReplaceFileWhole(path, pdf);
+                       },
+                       system::SystemPaperSize()};
   }
   const bool classicPort = port.empty() || port.back() == ':';
   const std::string queue = classicPort ? device : port;
-  if (queue.empty()) return {};
-  return [queue](const std::string& title, const std::string& pdf) {
-    return system::SubmitPdfJob(queue, title, pdf);
-  };
+  DWORD error = ERROR_INVALID_PRINTER_NAME;
+  const auto paper = queue.empty() ? std::nullopt : system::QueuePaperSize(queue, &error);
+  if (!paper) {
+    SetLastError(error);
+    return std::nullopt;
+  }
+  return Destination{[queue](const std::string& title, const std::string& pdf) {
+                       return system::SubmitPdfJob(queue, title, pdf);
+                     },
+                     *paper};
 }
 
 }  // namespace
@@ -64,13 +85,22 @@ HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* initData) {
   (void)initData;   // no device-specific settings are understood
   auto destination = DestinationFor(Bounded(device), Bounded(port));
   if (!destination) return nullptr;
+  const double width = destination->paper.widthPt;
+  const double height = destination->paper.heightPt;
   auto bytes = std::make_shared<std::string>();
-  SurfacePtr pdf(cairo_pdf_surface_create_for_stream(AppendBytes, bytes.get(), kPageWidthPt, kPageHeightPt));
-  if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  auto dc = std::make_unique<DeviceContext>(std::move(pdf), std::string(), kPageWidthPt, kPageHeightPt,
-                                            std::function<void(bool)>());
-  dc->setDelivery([bytes, destination = std::move(destination)](const std::string& title) {
-    return destination(title, *bytes);
+  SurfacePtr pdf(cairo_pdf_surface_create_for_stream(AppendBytes, bytes.get(), width, height));
+  if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  auto dc = std::make_unique<DeviceContext>(std::move(pdf), std::string(), width, height, std::function<void(bool)>());
+  const telvane::system::PaperSize& paper = destination->paper;
+  dc->setPrintableArea(paper.leftPt, paper.topPt, paper.rightPt, paper.bottomPt);
+  dc->setDelivery([bytes, deliver = std::move(destination->deliver)](const std::string& title) {
+    if (deliver(title, *bytes)) return true;
+    SetLastError(ERROR_PRINT_CANCELLED);
+    return false;
   });
+  SetLastError(ERROR_SUCCESS);
   return RegisterAs<DeviceContext, HDC>(std::move(dc));
 }

@@ -145,6 +145,28 @@ HFILE _lclose(HFILE file) {
   return 0;
 }
 
+unsigned _dos_creatnew(const char* path, unsigned attributes, int* handle) {
+  if (!handle) {
+    errno = EINVAL;
+    return EINVAL;
+  }
+  const mode_t mode = (attributes & FA_RDONLY) ? 0444 : kNewFileMode;
+  const int fd = WithNativePath(path, [mode](const std::string& native) {
+    return Open(native, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+  });
+  if (fd < 0) return static_cast<unsigned>(errno);
+  *handle = fd;
+  return 0;
+}
+
+int _commit(int handle) {
+  int result;
+  do {
+    result = fsync(handle);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : -1;
+}
+
 int _mkdir(const char* path) {
   return WithNativePath(path, [](const std::string& native) { return mkdir(native.c_str(), 0777); });
 }

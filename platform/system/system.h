@@ -50,6 +50,11 @@ UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 // file operations are always reported by result, never by a system dialog.
 UINT SetErrorMode(UINT mode);
 
+// The error code of the last call that sets one (ERROR_*, 0 for none). Calls that document
+// setting it do so on failure; a program reads it right after the call that failed.
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
 // ---------------------------------------------------------------------------------------------
 // Profile files
 // ---------------------------------------------------------------------------------------------
@@ -169,6 +174,13 @@ unsigned _dos_findfirst(const char* pattern, unsigned attributes, find_t* entry)
 unsigned _dos_findnext(find_t* entry);
 // Releases a listing abandoned before its end. Harmless on a finished or empty structure.
 unsigned _dos_findclose(find_t* entry);
+
+// Creates the file `path` anew for reading and writing, refusing a name that exists in any form
+// (a link included): returns 0 with the handle in `handle`, or the errno value (EEXIST when the
+// name is taken) with errno set. Attribute FA_RDONLY makes the file read-only for later opens.
+unsigned _dos_creatnew(const char* path, unsigned attributes, int* handle);
+// Writes what the file's handle has written through to the disk; 0, or -1 with errno.
+int _commit(int handle);
 
 // Directory and file operations with path translation; 0 on success, -1 with errno on failure.
 // (The unprefixed POSIX names are the system's own and translate nothing.) _rename replaces an

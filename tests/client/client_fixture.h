@@ -24,6 +24,20 @@
 
 namespace telvane::client::testing {
 
+// Types `name` over the whole of the file name dialog's name field, as a user does, and queues
+// Enter for the dialog's loop: the last thing of a step.
+inline void TypeName(test::Harness& h, HWND dialog, const std::string& name) {
+  HWND field = GetDlgItem(dialog, 301);
+  SetFocus(field);
+  SendMessage(field, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
+  if (name.empty()) {
+    h.key(VK_DELETE);
+  } else {
+    h.type(name);
+  }
+  h.display().pressKey(VK_RETURN, 0);
+}
+
 class ClientTest : public ::testing::Test {
  protected:
   test::Harness h;

@@ -83,6 +83,15 @@ class ReadingTest : public ClientTest {
       h.clickControl(dialog, IDC_USER_OK);
     });
   }
+  // Read on the first check's notice of the home user's new messages, signing in without a
+  // password.
+  void ReadFromNotice() {
+    ThenModal([this](HWND box) {
+      EXPECT_EQ(test::Harness::text(box, IDC_MSGBOX_TEXT).rfind("Ann Lee, You Have ", 0), 0u);
+      h.clickControl(box, IDC_MSGBOX_BUTTON1);
+    });
+    SignIn();
+  }
   // Read in Compose, signing in without a password.
   void StartReading() {
     Press(IDC_READ);

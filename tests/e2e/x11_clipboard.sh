@@ -12,7 +12,7 @@ read -r bx by <<<"$(field demo "control 102")"
 click_at "$bx" "$by"
 wait_line demo '^copied: '
 
-[ "$(timeout 10 xclip -o -selection clipboard -t TARGETS | sort | tr '\n' ' ')" = "STRING TARGETS TEXT UTF8_STRING " ] ||
+[ "$(timeout 10 xclip -o -selection clipboard -t TARGETS | sort | tr '\n' ' ')" = "MULTIPLE STRING TARGETS TEXT TIMESTAMP UTF8_STRING " ] ||
   fail "targets: $(xclip -o -selection clipboard -t TARGETS | tr '\n' ' ')"
 [ "$(timeout 10 xclip -o -selection clipboard)" = "Call Ann at the café" ] || fail "UTF-8 paste: $(xclip -o -selection clipboard)"
 [ "$(timeout 10 xclip -o -selection clipboard -t STRING | od -An -tx1 | tr -d ' \n')" = \

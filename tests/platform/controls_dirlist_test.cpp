@@ -70,10 +70,10 @@ class DirListTest : public ControlsStage {
   HWND path_ = nullptr;
 };
 
-TEST_F(DirListTest, ListsSubdirectoriesParentAndDriveAndEntersTheDirectory) {
+TEST_F(DirListTest, ListsSubdirectoriesParentAndPlacesAndEntersTheDirectory) {
   std::string given = root_.string();
   ASSERT_TRUE(DlgDirList(parent_, given.data(), kDirs, kPath, DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE));
-  EXPECT_EQ(Items(dirs_), (std::vector<std::string>{"[-c-]", "[..]", "[Alpha]", "[sub]"}));
+  EXPECT_EQ(Items(dirs_), (std::vector<std::string>{"[-/-]", "[-~-]", "[..]", "[Alpha]", "[sub]"}));
   EXPECT_EQ(fs::current_path(), root_);
   EXPECT_EQ(PathShown(), root_.string());
   EXPECT_STREQ(given.c_str(), "*.*");
@@ -106,7 +106,11 @@ TEST_F(DirListTest, PathWithAPatternEntersItsDirectoryAndKeepsThePattern) {
   EXPECT_EQ(fs::current_path(), root_);
 }
 
-TEST_F(DirListTest, SelectionReadsBackAsFileDirectoryOrDrive) {
+TEST_F(DirListTest, SelectionReadsBackAsFileDirectoryOrPlace) {
+  const char* previous = getenv("HOME");
+  const std::string savedHome = previous ? previous : "";
+  setenv("HOME", "/home/ann", 1);
+  const std::string home = "/home/ann/";
   std::string given = root_.string();
   ASSERT_TRUE(DlgDirList(parent_, given.data(), kDirs, kPath, DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE));
   SendMessage(files_, LB_DIR, 0, reinterpret_cast<LPARAM>("*.*"));
@@ -123,7 +127,8 @@ TEST_F(DirListTest, SelectionReadsBackAsFileDirectoryOrDrive) {
   const Case cases[] = {
       {dirs_, kDirs, "[sub]", "sub\\", TRUE},
       {dirs_, kDirs, "[..]", "..\\", TRUE},
-      {dirs_, kDirs, "[-c-]", "c:", TRUE},
+      {dirs_, kDirs, "[-/-]", "/", TRUE},
+      {dirs_, kDirs, "[-~-]", home.c_str(), TRUE},
       {files_, kFiles, "notes.TXT", "notes.TXT", FALSE},
   };
   for (const Case& c : cases) {
@@ -136,6 +141,7 @@ TEST_F(DirListTest, SelectionReadsBackAsFileDirectoryOrDrive) {
   char tiny[3] = {};
   EXPECT_FALSE(DlgDirSelectEx(parent_, tiny, sizeof tiny, kFiles));
   EXPECT_STREQ(tiny, "no");
+  if (previous) setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST(DirListPattern, SplitsDirectoryAndWildcard) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,48 @@ TEST(ListModelSort, AddsAtTheAlphabeticalPlaceWithoutRegardToCase) {
   EXPECT_EQ(model.insert(-1, "aaa"), 6);   // the end, out of order
   EXPECT_EQ(model.insert(8, "past the end"), -1);
   EXPECT_EQ(model.item(0)->text, "zulu");
+}
+
+// Thousands of adds in a scrambled order, inserts at indexes and removals, checked against a
+// plain vector kept the same way: the tree behind the list keeps every item at its index.
+TEST(ListModelSort, LargeListsKeepTheirOrderThroughInsertsAndRemovals) {
+  ListModel model(true);
+  std::vector<std::string> expected;
+  unsigned seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int i = 0; i < 5000; ++i) {
+    const std::string text = (next() % 2 ? "item " : "Item ") + std::to_string(next() % 2000);
+    const auto at = std::upper_bound(expected.begin(), expected.end(), text,
+                                     [](const std::string& a, const std::string& b) { return CompareItemText(a, b) < 0; });
+    const int index = static_cast<int>(at - expected.begin());
+    expected.insert(at, text);
+    ASSERT_EQ(model.add(text), index) << text;
+  }
+  for (int i = 0; i < 1000; ++i) {
+    const int index = static_cast<int>(next() % expected.size());
+    if (i % 3 == 0) {
+      ASSERT_EQ(model.insert(index, "inserted"), index);
+      expected.insert(expected.begin() + index, "inserted");
+    } else {
+      ASSERT_TRUE(model.remove(index));
+      expected.erase(expected.begin() + index);
+    }
+  }
+  EXPECT_EQ(Texts(model), expected);
+  // The search from any start finds the first match after it, wrapping round.
+  const int start = model.count() - 3;
+  int found = -1;
+  for (int k = 1; k <= model.count() && found == -1; ++k) {
+    const int i = (start + k) % model.count();
+    if (expected[static_cast<size_t>(i)] == "inserted") found = i;
+  }
+  EXPECT_EQ(model.findPrefix(start, "INSERTED"), found);
+  model.clear();
+  EXPECT_EQ(model.count(), 0);
+  EXPECT_EQ(model.item(0), nullptr);
 }
 
 TEST(ListModelSelection, FollowsInsertionsAndRemovals) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/api.h"
+#include "platform/system/print_queue.h"
 
 namespace {
 
@@ -162,13 +165,21 @@ TEST_F(PdfPrinter, FilePortReceivesTheWholeDocumentAtEndDoc) {
 }
 
 TEST_F(PdfPrinter, FailedDeliveryFailsEndDocAndLeavesNoFile) {
+  // A file in a missing folder is no printer at all.
   const fs::path missing = dir_ / "no-such-dir" / "job.pdf";
-  const std::string port = "FILE:" + missing.string();
-  HDC dc = CreateDC("telvane", "PDF", port.c_str(), nullptr);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(CreateDC("telvane", "PDF", ("FILE:" + missing.string()).c_str(), nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+  // A folder that goes while the job is open fails the job at its end.
+  fs::create_directories(dir_ / "gone");
+  const fs::path going = dir_ / "gone" / "job.pdf";
+  HDC dc = CreateDC("telvane", "PDF", ("FILE:" + going.string()).c_str(), nullptr);
   ASSERT_NE(dc, nullptr);
+  fs::remove(dir_ / "gone");
   EXPECT_EQ(PrintMessages(dc, 7), SP_ERROR);
+  EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
   DeleteDC(dc);
-  EXPECT_FALSE(fs::exists(missing.parent_path()));
   EXPECT_TRUE(fs::is_empty(dir_)) << "no partial or temporary file is left behind";
 
   // An existing file is kept as it was when the new one cannot be written whole.
@@ -188,6 +199,63 @@ TEST_F(PdfPrinter, FailedDeliveryFailsEndDocAndLeavesNoFile) {
     in >> kept;
     EXPECT_EQ(kept, "old");
   }
+}
+
+// A file port prints on the system's paper: /etc/papersize (here the file PAPERCONF names) when
+// it says A4 or Letter, else the paper of the locale's country; its printable area lies a
+// quarter of an inch inside the paper's edges.
+TEST_F(PdfPrinter, FilePagesTakeTheSystemPaperSize) {
+  struct Case {
+    const char* papersize;   // nullptr: no such file
+    const char* locale;
+    double width;
+    double height;
+  };
+  const Case cases[] = {{"a4\n", "en_US.UTF-8", 595.276, 841.89},   {"# paper\nletter\n", "de_DE.UTF-8", 612, 792},
+                        {"legal\n", "fr_CA.UTF-8", 612, 792},      {nullptr, "en_US.UTF-8", 612, 792},
+                        {nullptr, "en_GB.UTF-8", 595.276, 841.89}, {nullptr, "C", 595.276, 841.89}};
+  const std::string conf = (dir_ / "papersize").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.papersize ? c.papersize : "(none)") + " " + c.locale);
+    fs::remove(conf);
+    if (c.papersize) std::ofstream(conf) << c.papersize;
+    setenv("PAPERCONF", conf.c_str(), 1);
+    setenv("LC_PAPER", c.locale, 1);
+    const auto paper = telvane::system::SystemPaperSize();
+    EXPECT_NEAR(paper.widthPt, c.width, 0.01);
+    EXPECT_NEAR(paper.heightPt, c.height, 0.01);
+    HDC dc = CreateDC("telvane", "PDF", ("FILE:" + path_).c_str(), nullptr);
+    ASSERT_NE(dc, nullptr);
+    // The printable area: the page less a quarter of an inch all round.
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), static_cast<int>(std::lround((c.width - 36) * 300 / 72)));
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), static_cast<int>(std::lround((c.height - 36) * 300 / 72)));
+    DeleteDC(dc);
+  }
+  unsetenv("PAPERCONF");
+  unsetenv("LC_PAPER");
+}
+
+// The printing library is loaded only for a queue; without it a queue cannot be opened, and
+// says why, while files still print.
+TEST_F(PdfPrinter, QueuesNeedThePrintingLibraryFilesDoNot) {
+  telvane::system::SetPrintLibraryForTesting("libtelvane-absent.so.0");
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(CreateDC("telvane", "Office", "LPT1:", nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  EXPECT_EQ(telvane::system::DefaultPrintDevice(), "");
+  HDC dc = CreateDC("telvane", "PDF", ("FILE:" + path_).c_str(), nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_GT(PrintMessages(dc, 1), 0);
+  DeleteDC(dc);
+  EXPECT_FALSE(telvane::system::PrintLibraryLoaded());
+  telvane::system::SetPrintLibraryForTesting({});
+
+  // With the library, a queue the print system does not know (no scheduler answers here).
+  setenv("CUPS_SERVER", (dir_ / "no-scheduler.sock").c_str(), 1);
+  EXPECT_EQ(CreateDC("telvane", "no-such-queue", nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  EXPECT_TRUE(telvane::system::PrintLibraryLoaded());
+  unsetenv("CUPS_SERVER");
 }
 
 TEST_F(PdfPrinter, UnusablePortsGiveNoDc) {

@@ -53,8 +53,8 @@ const char* const kAtomNames[] = {
     "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
     "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_PING", "_NET_ACTIVE_WINDOW", "_MOTIF_WM_HINTS",
     "UTF8_STRING", "CLIPBOARD", "TARGETS", "TEXT", "TIMESTAMP", "TELVANE_CLIPBOARD", "WM_S0",
-    "_TELVANE_DESKTOP_ICON"};
-static_assert(sizeof(kAtomNames) / sizeof(kAtomNames[0]) == 24);
+    "_TELVANE_DESKTOP_ICON", "MULTIPLE", "CLIPBOARD_MANAGER", "SAVE_TARGETS"};
+static_assert(sizeof(kAtomNames) / sizeof(kAtomNames[0]) == 27);
 
 int Width(RECT r) { return std::max(1, static_cast<int>(r.right - r.left)); }
 int Height(RECT r) { return std::max(1, static_cast<int>(r.bottom - r.top)); }
@@ -128,6 +128,7 @@ X11Display::~X11Display() {
     gOpen = nullptr;
   }
   if (!lost_ && !ended_) {
+    handClipboardToManager();
     // After a lost connection, or at the end of the session (when the server may be going away
     // too, and a flush to it could wait for ever), the cairo-xlib surfaces and the display are
     // left to the exit.

@@ -3,7 +3,8 @@
 // override-redirect windows that no window manager touches. present() copies the core's backing
 // surface to the window; an Expose is answered from the last presented surface without asking
 // the core. Input, focus, iconic state and close requests become calls on the EventSink. The
-// clipboard is the CLIPBOARD selection; a system-modal window grabs the keyboard and the pointer.
+// clipboard is the CLIPBOARD selection, handed to a clipboard manager when the display closes; a
+// system-modal window grabs the keyboard and the pointer.
 // SIGTERM, SIGHUP and the loss of the X connection end the session through the sink.
 //
 // The loop polls one descriptor: an epoll set of the X connection and a wake pipe, which the
@@ -82,7 +83,7 @@ class X11Display final : public Display {
     kNetWmIconName, kNetWmPid, kNetWmWindowType, kNetWmWindowTypeNormal, kNetWmWindowTypeDialog,
     kNetWmWindowTypePopupMenu, kNetWmWindowTypeDropdownMenu, kNetWmPing, kNetActiveWindow,
     kMotifWmHints, kUtf8String, kClipboard, kTargets, kText, kTimestamp, kClipboardProperty,
-    kWmS0, kTelvaneDesktopIcon, kAtomCount
+    kWmS0, kTelvaneDesktopIcon, kMultiple, kClipboardManager, kSaveTargets, kAtomCount
   };
 
   Native* find(NativeId id);
@@ -105,6 +106,9 @@ class X11Display final : public Display {
   void handleProperty(XPropertyEvent& e);
   void handleClientMessage(XClientMessageEvent& e);
   void answerSelectionRequest(XSelectionRequestEvent& e);
+  bool convertClipboard(::Window requestor, Atom target, Atom property);
+  bool convertMultiple(::Window requestor, Atom property);
+  void handClipboardToManager();
   bool waitForSelection(::Window w, XEvent* out);
   std::string readSelection(Atom target);
   POINT screenPoint(::Window w, int x, int y);
@@ -125,6 +129,7 @@ class X11Display final : public Display {
   NativeId grab_ = 0;           // the window that should hold the grab
   bool grabbed_ = false;
   std::string clipboard_;       // the text we offer, while we own CLIPBOARD
+  Time clipboardTime_ = CurrentTime;   // when we took CLIPBOARD
   bool ownsClipboard_ = false;
 };
 
