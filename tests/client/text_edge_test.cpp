@@ -147,14 +147,8 @@ TEST_P(ProgramDirectoryName, SendsAndNamesThePathInErrors) {
     const std::string text = test::Harness::text(box, IDC_MSGBOX_TEXT);
     EXPECT_EQ(text.substr(0, text.find("\r\n") + 2 + shown.size()), "Unable to create message file\r\n" + shown);
     EXPECT_EQ(system::Cp1252ToUtf8(shown), folder_ + "/USER0003/");
-    // The path begins with the harness's temporary folder, whose name ends in six random
-    // characters: the snapshot shows the box with XXXXXX there, the same at every run.
-    std::string fixed = text;
-    const std::string root = h.programDir().substr(0, h.programDir().rfind('/'));
-    for (auto at = fixed.find(root); at != std::string::npos; at = fixed.find(root, at + root.size())) {
-      fixed.replace(at + root.size() - 6, 6, "XXXXXX");
-    }
-    SetDlgItemText(box, IDC_MSGBOX_TEXT, fixed.c_str());
+    // The path lies in the harness's temporary folder, whose name changes from run to run.
+    SetDlgItemText(box, IDC_MSGBOX_TEXT, h.withFixedTemporaryName(text).c_str());
     UpdateWindow(box);
     h.snapshot(box, GetParam().snapshot);
     h.clickControl(box, IDC_MSGBOX_BUTTON1);

@@ -302,6 +302,14 @@ bool Harness::snapshot(HWND hwnd, const std::string& name, std::source_location 
   return matched;
 }
 
+std::string Harness::withFixedTemporaryName(std::string text) const {
+  const std::string fixed = root_.substr(0, root_.size() - 6) + "XXXXXX";
+  for (auto at = text.find(root_); at != std::string::npos; at = text.find(root_, at + root_.size())) {
+    text.replace(at, root_.size(), fixed);
+  }
+  return text;
+}
+
 bool Harness::snapshotScreen(const std::string& name, std::source_location where) {
   cairo_surface_t* screen = display_->compositeScreen();
   const bool matched = MatchSnapshot(screen, name, DefaultSnapshotFolders(), where);

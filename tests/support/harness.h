@@ -112,6 +112,10 @@ class Harness {
   // the result says whether the picture matched.
   bool snapshot(HWND hwnd, const std::string& name, std::source_location where = std::source_location::current());
   bool snapshotScreen(const std::string& name, std::source_location where = std::source_location::current());
+  // `text` with the random end of the temporary folders' name ("/tmp/telvane-test-" and six
+  // characters) as XXXXXX. A test whose window shows a path under them puts this text in the
+  // window before the snapshot, so that the picture is the same at every run.
+  std::string withFixedTemporaryName(std::string text) const;
   const std::vector<UINT>& beeps() const { return display_->beeps(); }
   // Whether the program posted the quit message. Outside runProgram the harness takes the
   // message out of the queue (so pumping goes on) and remembers it here.

@@ -8,7 +8,6 @@ shows_more_than_frame() { [ "$(windows "$1")" -gt 1 ]; }
 shows_only_frame() { [ "$(windows "$1")" -le 1 ]; }
 titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 box_of() { windows_of "$1" | grep -vx "$2" | head -n1; }
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || true; }
 anns_messages() { find "$PHONE/USER0001" -maxdepth 1 -name '*.MSG' | grep -c . || true; }
 ann_has_a_message() { [ "$(anns_messages)" -ge 1 ]; }
 

@@ -193,6 +193,9 @@ install_office() {
 # dump_message FILE: the fields of a message file, one "Name: text" line each.
 dump_message() { "$BUILD/tools/zdemo-office" --dump "$1"; }
 
+# whole_pdf FILE: whether FILE is a PDF written to its end, not one still being written.
+whole_pdf() { [ -f "$1" ] && tail -c 32 "$1" | grep -aq '%%EOF'; }
+
 # start_program NAME PROGRAM ARGS...: runs an installed program of $PHONE from another folder,
 # with its output in $WORK/NAME.out; sets PROGRAM_PID.
 start_program() {
