@@ -93,6 +93,8 @@ BOOL LoadUserDirectory(HWND sheet) {
   SendMessage(toBox, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(name));
   // The old value goes first: a frame that changes its user never counts as serving the old one.
   SetProp(hWndFrame, kUserIdProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(kNoUser)));
+  SetProp(hWndFrame, kOfficeProperty,
+          reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(telvane::store::ProgramDirectoryIdentity(dir))));
   if (UserServedElsewhere(user)) {
     char text[96];
     wsprintf(text, "%s is already an active ZELK user", name);
@@ -122,6 +124,11 @@ BOOL CHECKUSERS(HWND hwnd, LPARAM homeUser) {
   if (std::strcmp(className, "ZelkClass") != 0) return TRUE;
   // A frame that serves nobody has no property, and names no user (not even user 0).
   if (!HasUserIdProperty(hwnd)) return TRUE;
+  // A client of another office serves another user of the same id. A frame that names no
+  // office counts, as every frame did before offices were told apart.
+  const HANDLE office = GetProp(hwnd, kOfficeProperty);
+  const HANDLE ownOffice = GetProp(hWndFrame, kOfficeProperty);
+  if (office && ownOffice && office != ownOffice) return TRUE;
   const HANDLE value = GetProp(hwnd, kUserIdProperty);
   const short user = static_cast<short>(reinterpret_cast<UINT_PTR>(value));
   if (static_cast<LPARAM>(user) == homeUser) UserActiveElsewhere = TRUE;

@@ -210,6 +210,7 @@ void MeasureItem(HWND sheet, MEASUREITEMSTRUCT* item) {
 
 void DestroySheet(HWND sheet) {
   RemoveProp(GetParent(sheet), kUserIdProperty);
+  RemoveProp(GetParent(sheet), kOfficeProperty);
   WinHelp(sheet, HelpFilePath().c_str(), HELP_QUIT, 0);
   KillTimer(sheet, kMonitorTimer);
   FinishReading(sheet);

@@ -41,6 +41,9 @@ void UseProgramDirectory(std::string dir);
 inline constexpr const char* kZelkClassName = "ZelkClass";
 inline constexpr const char* kMonitorClassName = "ZelkMonitor";
 inline constexpr const char* kUserIdProperty = "Userid";
+// The frame's office: the identity of its program directory (store::ProgramDirectoryIdentity).
+// Clients of two offices on one machine serve different users under the same ids.
+inline constexpr const char* kOfficeProperty = "Office";
 inline constexpr const char* kProductName = "Telvane";
 
 // Controls of the message sheet ZELKSHEET.

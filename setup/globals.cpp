@@ -9,6 +9,8 @@ std::string ProgramDir;
 telvane::kit::RecordTable<telvane::setup::USERRECORD> UserTable;
 telvane::kit::RecordTable<telvane::setup::TYPERECORD> TypeTable;
 telvane::kit::RecordTable<WORD> RemovedUsers;
+telvane::store::ListFileState LoadedUsers;
+telvane::store::ListFileState LoadedTypes;
 
 telvane::setup::LISTMODE ListMode = telvane::setup::LISTMODE::Users;
 BOOL UsersModified = FALSE;
@@ -32,6 +34,8 @@ void ResetSetupState() {
   UserTable.release();
   TypeTable.release();
   RemovedUsers.release();
+  LoadedUsers = {};
+  LoadedTypes = {};
   ListMode = LISTMODE::Users;
   UsersModified = FALSE;
   TypesModified = FALSE;

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "kit/dialog_brush.h"
-#include "platform/api.h"
 #include "kit/record_table.h"
+#include "platform/api.h"
+#include "store/office_lists.h"
 
 namespace telvane::setup {
 
@@ -14,7 +15,7 @@ namespace telvane::setup {
 // when entered here; a name read from the file may fill all 28 bytes.
 struct USERRECORD {
   char name[28];   // display name
-  WORD reserved;   // always 0
+  WORD reserved;   // 0 for users added here; the value read from the file for the others
   WORD userId;     // names the folder USER%04X
 };
 static_assert(sizeof(USERRECORD) == 32);
@@ -49,6 +50,12 @@ extern telvane::kit::RecordTable<telvane::setup::TYPERECORD> TypeTable;
 // The ids of users deleted since the last save of the users, in order of deletion; their
 // folders are removed by that save.
 extern telvane::kit::RecordTable<WORD> RemovedUsers;
+
+// The user directory file and the message type file as this program last loaded or saved
+// them. A save is refused when the file on disk holds something else: another program saved
+// the list meanwhile, and saving over it would drop what that one added.
+extern telvane::store::ListFileState LoadedUsers;
+extern telvane::store::ListFileState LoadedTypes;
 
 // The list shown, and acted on by the buttons.
 extern telvane::setup::LISTMODE ListMode;

@@ -48,6 +48,8 @@ void DeleteSelectedEntry() {
 }
 
 void SaveList() {
+  const auto lock = BeginSave(ListMode);
+  if (!lock) return;
   if (ListMode == LISTMODE::Types) {
     if (WriteTypeFile()) TypesModified = FALSE;
     return;

@@ -11,7 +11,8 @@ void OpenEditDialog(WORD command);
 // Deletes the selected entry of the list shown; a deleted user's folder goes at the next save.
 void DeleteSelectedEntry();
 
-// Saves the list shown: for the users, removes the folders of deleted users and creates the
+// Saves the list shown, under the office lock and only when its file holds what was loaded
+// (see BeginSave): for the users, removes the folders of deleted users and creates the
 // missing ones first. The list's modified flag is cleared only when everything was written.
 void SaveList();
 

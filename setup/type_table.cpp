@@ -1,6 +1,7 @@
 #include "setup/type_table.h"
 
-#include <cerrno>
+#include <string>
+#include <vector>
 
 #include "setup/globals.h"
 #include "setup/main_list.h"
@@ -10,23 +11,28 @@ using telvane::setup::SetFieldText;
 using telvane::setup::TYPERECORD;
 
 BOOL LoadTypeTable(HWND /*dialog*/) {
-  auto types = telvane::store::ReadMessageTypes(ProgramDir);
-  if (!types) {
-    if (types.error().code == ENOENT) return TRUE;   // no types yet
+  auto state = telvane::store::ReadListFileState(ProgramDir, telvane::store::kMessageTypeFile);
+  if (!state) {
     telvane::setup::ShowFileFailure(
         "Unable to read file\r\n%s",
         telvane::store::ListFilePath(ProgramDir, telvane::store::kMessageTypeFile));
     return FALSE;
   }
-  if (!TypeTable.allocate(static_cast<WORD>(types->size()))) {
+  return TakeTypeFile(*state);
+}
+
+BOOL TakeTypeFile(const telvane::store::ListFileState& state) {
+  const std::vector<std::string> types = telvane::store::ParseMessageTypes(state.bytes);
+  if (!TypeTable.allocate(static_cast<WORD>(types.size()))) {
     telvane::setup::ShowNotice("Not enough memory available for message types");
     return FALSE;
   }
   for (WORD i = 0; i < TypeTable.count(); ++i) {
     TYPERECORD type{};
-    SetFieldText(type.text, sizeof type.text, (*types)[i]);
+    SetFieldText(type.text, sizeof type.text, types[i]);
     TypeTable.set(i, type);
   }
+  LoadedTypes = state;
   return TRUE;
 }
 

@@ -3,12 +3,17 @@
 #pragma once
 
 #include "platform/api.h"
+#include "store/office_lists.h"
 
 // Loads the message type file of the program directory into TypeTable (the list keeps showing
 // the users). A missing file gives an empty list. FALSE (after its notice) when the file exists
 // but cannot be read or memory is short: the program must not go on, so that a save can never
 // replace the stored types by a partial list.
 BOOL LoadTypeTable(HWND dialog);
+
+// Puts the types of a message type file's state into TypeTable and remembers the state as the
+// one loaded. FALSE, after the notice, when memory is short. The list is not touched.
+BOOL TakeTypeFile(const telvane::store::ListFileState& state);
 
 // Adds a type at the end and selects it. FALSE, after the notice, when memory is short.
 BOOL AppendType(LPCSTR text);

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "setup/globals.h"
 #include "setup/main_list.h"
+#include "store/reading.h"
 #include "store/store.h"
 
 using telvane::setup::FieldText;
@@ -22,6 +24,17 @@ constexpr WORD kNoUser = 0xFFFF;
 std::string givenProgramDir;
 
 std::string NameOf(const USERRECORD& user) { return FieldText(user.name, sizeof user.name); }
+
+WORD IdOf(const USERRECORD& user) { return user.userId; }
+WORD IdOf(WORD id) { return id; }
+
+template <class Record>
+bool IdInTable(const telvane::kit::RecordTable<Record>& table, WORD id) {
+  for (WORD i = 0; i < table.count(); ++i) {
+    if (IdOf(table.get(i)) == id) return true;
+  }
+  return false;
+}
 
 // Where a user named `name` goes: the place, among the users other than the one at `skip`,
 // before the first whose key compares greater than the name's key.
@@ -41,36 +54,52 @@ WORD SortedPosition(std::string_view name, WORD skip) {
 
 BOOL LoadUserTable(HWND dialog) {
   ProgramDir = givenProgramDir.empty() ? telvane::store::ProgramDirectory() : givenProgramDir;
-  auto users = telvane::store::ReadUserDirectory(ProgramDir);
-  if (!users) {
-    if (users.error().code == ENOENT) return TRUE;   // no users yet
+  auto state = telvane::store::ReadListFileState(ProgramDir, telvane::store::kUserDirectoryFile);
+  if (!state) {
     ShowFileFailure("Unable to read file\r\n%s",
                     telvane::store::ListFilePath(ProgramDir, telvane::store::kUserDirectoryFile));
     return FALSE;
   }
-  if (!UserTable.allocate(static_cast<WORD>(users->size()))) {
-    ShowNotice("Not enough memory available for user table");
-    return FALSE;
-  }
+  if (!TakeUserDirectory(*state)) return FALSE;
   HWND list = GetDlgItem(dialog, 100);
   for (WORD i = 0; i < UserTable.count(); ++i) {
-    const telvane::store::UserEntry& entry = (*users)[i];
-    USERRECORD user{};
-    entry.name.copy(user.name, sizeof user.name);
-    user.userId = entry.id;
-    UserTable.set(i, user);
-    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name.c_str()));
+    const std::string name = NameOf(UserTable.get(i));
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   }
   return TRUE;
 }
 
-WORD NewUserId() {
-  for (WORD candidate = 0; candidate < UserTable.count(); ++candidate) {
-    bool taken = false;
-    for (WORD i = 0; i < UserTable.count() && !taken; ++i) taken = UserTable.get(i).userId == candidate;
-    if (!taken) return candidate;
+BOOL TakeUserDirectory(const telvane::store::ListFileState& state) {
+  const std::vector<telvane::store::UserEntry> users =
+      telvane::store::ParseUserDirectory(state.bytes);
+  if (!UserTable.allocate(static_cast<WORD>(users.size()))) {
+    ShowNotice("Not enough memory available for user table");
+    return FALSE;
   }
-  return UserTable.count();
+  for (WORD i = 0; i < UserTable.count(); ++i) {
+    USERRECORD user{};
+    users[i].name.copy(user.name, sizeof user.name);   // a name of 28 bytes fills the field
+    user.reserved = users[i].reserved;
+    user.userId = users[i].id;
+    UserTable.set(i, user);
+  }
+  LoadedUsers = state;
+  return TRUE;
+}
+
+WORD NewUserId() {
+  for (WORD candidate = 0; candidate < kNoUser; ++candidate) {
+    if (IdInTable(UserTable, candidate)) continue;
+    // A folder of that name that no listed user owns (left over, or made by hand) may hold
+    // another person's messages and password: it is never handed to a new user. The folder of
+    // a user deleted since the last save is removed by the next save, before the new user's.
+    if (telvane::store::UserFolderNameTaken(ProgramDir, candidate) &&
+        !IdInTable(RemovedUsers, candidate)) {
+      continue;
+    }
+    return candidate;
+  }
+  return kNoUser;
 }
 
 std::string_view SurnameKey(std::string_view name) {
@@ -125,8 +154,10 @@ void RenameUser(WORD index, LPCSTR name) {
 }
 
 void ClearPassword(WORD userId) {
+  // Under the folder's lock, so that a client rewriting the user file at this moment cannot
+  // bring the old password back with the header it copies.
   const telvane::store::Status cleared =
-      telvane::store::WriteUserHeader(ProgramDir, userId, telvane::store::kNoPasswordHeader);
+      telvane::store::SetUserHeader(ProgramDir, userId, telvane::store::kNoPasswordHeader);
   if (!cleared && cleared.error().code != ENOENT) {
     ShowFileFailure("Unable to save file\r\n%s", telvane::store::UserFilePath(ProgramDir, userId));
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/api.h"
+#include "store/office_lists.h"
 
 // Loads the user directory file of the program directory into UserTable and the list, in file
 // order; sets the program directory. A missing file gives an empty list. FALSE (after its
@@ -13,7 +14,13 @@
 // on, so that a save can never replace the stored list by a partial one.
 BOOL LoadUserTable(HWND dialog);
 
-// The smallest user id that no user of UserTable has.
+// Puts the users of a user directory file's state into UserTable, in file order, each record as
+// read (a name of 28 bytes whole, the reserved word kept), and remembers the state as the one
+// loaded. FALSE, after the notice, when memory is short. The list is not touched.
+BOOL TakeUserDirectory(const telvane::store::ListFileState& state);
+
+// The smallest user id that no user of UserTable has and whose folder name is free (or held by
+// the folder of a user deleted since the last save); 0xFFFF when there is none.
 WORD NewUserId();
 
 // The sort key of a name: the text after its last blank; the whole name without a blank; the

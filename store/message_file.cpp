@@ -7,51 +7,21 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
 
 #include "store/file_io.h"
 #include "store/paths.h"
+#include "store/user_file.h"
 
 namespace telvane::store {
 
 namespace {
 
 constexpr std::string_view kMessageExtension = ".MSG";
-
-// Gives the complete temporary file `from` the name `to` unless `to` exists. Returns 0, or the
-// errno of the failure (EEXIST when the name is taken). Uses an atomic rename that refuses to
-// replace; file systems without it get a hard link and the removal of the temporary name.
-int PublishWithoutReplacing(const std::string& from, const std::string& to) {
-  static std::atomic<bool> renameNoReplaceWorks{true};
-  if (renameNoReplaceWorks.load()) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-      return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    renameNoReplaceWorks.store(false);
-  }
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
-}
-
-// Creates a fresh temporary file in `folder` whose name cannot be taken for a message file.
-Result<FileHandle> CreateTemporary(const std::string& folder, std::string& tempPath) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::array<char, 64> name{};
-    std::snprintf(name.data(), name.size(), "/.msg-%ld-%u.tmp", static_cast<long>(::getpid()),
-                  counter.fetch_add(1));
-    tempPath = folder + name.data();
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return FileHandle(fd);
-    if (errno != EEXIST) return LastError(tempPath);
-  }
-  return FileError{tempPath, EEXIST};
-}
+// The stem of a new message's temporary name (see file_io.h): ".msg-<pid>-<unique>.tmp".
+constexpr std::string_view kMessageTemporaryStem = "msg";
 
 bool IsOrdinaryFile(int folderFd, const dirent& entry) {
   if (entry.d_type == DT_REG) return true;
@@ -65,22 +35,13 @@ bool IsOrdinaryFile(int folderFd, const dirent& entry) {
 // directory order.
 Status ForEachMessageFile(const std::string& folderPath,
                           const std::function<void(std::string_view, std::uint64_t)>& visit) {
-  DIR* folder = ::opendir(folderPath.c_str());
-  if (folder == nullptr) return LastError(folderPath);
-  Status status;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(folder);
-    if (entry == nullptr) {
-      if (errno != 0) status = LastError(folderPath);
-      break;
+  auto folder = Folder::Open(folderPath, Folder::Links::Refuse);
+  if (!folder) return folder.error();
+  return ForEachEntry(*folder, [&](const dirent& entry) {
+    if (IsMessageFileName(entry.d_name) && IsOrdinaryFile(folder->fd(), entry)) {
+      visit(entry.d_name, entry.d_ino);
     }
-    if (IsMessageFileName(entry->d_name) && IsOrdinaryFile(::dirfd(folder), *entry)) {
-      visit(entry->d_name, entry->d_ino);
-    }
-  }
-  ::closedir(folder);
-  return status;
+  });
 }
 
 }  // namespace
@@ -112,7 +73,6 @@ bool IsMessageFileName(std::string_view name) {
 
 Result<std::string> WriteNewMessage(std::string_view programDir, std::uint16_t userId,
                                     const MessageRecord& record, const std::tm& local) {
-  const std::string folder = UserFolderPath(programDir, userId);
   const int half = local.tm_hour >= 19 ? 1 : 0;
   const std::uint16_t firstSeconds = MessageSeconds(local);
   const std::string firstPath =
@@ -120,15 +80,14 @@ Result<std::string> WriteNewMessage(std::string_view programDir, std::uint16_t u
   auto failure = [&](int code) { return FileError{firstPath, code}; };
 
   // Write the whole record under a name no reader takes, and flush it.
-  std::string tempPath;
-  auto temp = CreateTemporary(folder, tempPath);
+  auto folder = OpenUserFolder(programDir, userId);
+  if (!folder) return failure(folder.error().code);
+  std::string tempName;
+  auto temp = CreateTemporary(*folder, kMessageTemporaryStem, tempName);
   if (!temp) return failure(temp.error().code);
   const MessageRecord::Storage stored = record.ToStored();
-  Status written = WriteAt(temp->get(), tempPath, 0, stored);
-  if (written && ::fsync(temp->get()) != 0) written = LastError(tempPath);
-  if (const int error = temp->Close(); written && error != 0) written = FileError{tempPath, error};
-  if (!written) {
-    ::unlink(tempPath.c_str());
+  if (Status written = WriteNewFile(*temp, folder->PathOf(tempName), stored); !written) {
+    ::unlinkat(folder->fd(), tempName.c_str(), 0);
     FileError error = failure(written.error().code);
     error.writing = true;
     return error;
@@ -138,18 +97,17 @@ Result<std::string> WriteNewMessage(std::string_view programDir, std::uint16_t u
   for (std::uint32_t step = 0; step <= 0xFFFF; ++step) {
     const std::string name =
         MessageFileName(local.tm_yday, half, static_cast<std::uint16_t>(firstSeconds + step));
-    const std::string path = MessageFilePath(programDir, userId, name);
-    const int error = PublishWithoutReplacing(tempPath, path);
+    const int error = PublishWithoutReplacing(*folder, tempName, name);
     if (error == 0) {
-      SyncFolderOf(path);
+      SyncFolder(*folder);
       return name;
     }
     if (error != EEXIST) {
-      ::unlink(tempPath.c_str());
-      return FileError{path, error};
+      ::unlinkat(folder->fd(), tempName.c_str(), 0);
+      return FileError{folder->PathOf(name), error};
     }
   }
-  ::unlink(tempPath.c_str());
+  ::unlinkat(folder->fd(), tempName.c_str(), 0);
   return failure(EEXIST);
 }
 
@@ -184,7 +142,10 @@ Result<std::size_t> CountMessageFiles(const std::string& folderPath) {
 }
 
 Status RemoveFile(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) return LastError(path);
+  std::string name;
+  auto folder = OpenFolderOf(path, name);
+  if (!folder) return folder.error();
+  if (::unlinkat(folder->fd(), name.c_str(), 0) != 0) return LastError(path);
   return {};
 }
 

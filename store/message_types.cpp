@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/file_io.h"
+#include "store/office_lists.h"
 #include "store/paths.h"
 
 namespace telvane::store {
@@ -33,8 +34,8 @@ Result<std::vector<std::string>> ReadMessageTypes(std::string_view programDir) {
 }
 
 Status WriteMessageTypes(std::string_view programDir, const std::vector<std::string>& types) {
-  return ReplaceFile(ListFilePath(programDir, kMessageTypeFile),
-                     ListFilePath(programDir, kMessageTypeTemp), SerializeMessageTypes(types));
+  return ReplaceListFile(programDir, kMessageTypeFile, kMessageTypeTemp,
+                         SerializeMessageTypes(types));
 }
 
 }  // namespace telvane::store

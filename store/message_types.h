@@ -31,7 +31,7 @@ std::vector<std::uint8_t> SerializeMessageTypes(const std::vector<std::string>& 
 // callers show an empty list for it.
 Result<std::vector<std::string>> ReadMessageTypes(std::string_view programDir);
 
-// Replaces programDir + ZMSGTYPE.DAT through ZMSGDAT.NEW.
+// Replaces programDir + ZMSGTYPE.DAT through a temporary file of the stem ZMSGDAT.NEW.
 Status WriteMessageTypes(std::string_view programDir, const std::vector<std::string>& types);
 
 }  // namespace telvane::store

@@ -1,5 +1,6 @@
 #include "store/paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -24,6 +25,19 @@ std::string ProgramDirectory() {
     }
     path.resize(path.size() * 2);  // the link may have been cut short; try a larger buffer
   }
+}
+
+std::uint64_t ProgramDirectoryIdentity(std::string_view programDir) {
+  const std::string path = programDir.empty() ? std::string(".") : std::string(programDir);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  // A 64-bit mix (splitmix64's finaliser) of device and inode.
+  std::uint64_t value = static_cast<std::uint64_t>(info.st_dev) * 0x9E3779B97F4A7C15ull ^
+                        static_cast<std::uint64_t>(info.st_ino);
+  value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+  value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+  value ^= value >> 31;
+  return value == 0 ? 1 : value;
 }
 
 std::string ListFilePath(std::string_view programDir, std::string_view fileName) {

@@ -3,11 +3,16 @@
 // Everything is kept in the program directory, the folder that holds the running program, so
 // the client and the setup program share a store when they run from the same folder:
 //
-//   ZELK.DAT              user directory          (rewritten through ZELKDAT.NEW)
-//   ZMSGTYPE.DAT          message types           (rewritten through ZMSGDAT.NEW)
+//   ZELK.DAT              user directory          (rewritten through .ZELKDAT.NEW-*.tmp)
+//   ZMSGTYPE.DAT          message types           (rewritten through .ZMSGDAT.NEW-*.tmp)
+//   ZELK.LCK              the lock a setup program holds while it saves a list
 //   USER%04X/             one folder per user id, four upper-case hex digits (USER002F)
-//   USER%04X/USER         password header and kept messages (rewritten through USER.NEW)
+//   USER%04X/USER         password header and kept messages (rewritten through
+//                         .USER.NEW-*.tmp)
 //   USER%04X/*.MSG        one new message per file
+//
+// Each temporary name is made unique from its stem (ZELKDAT.NEW, ZMSGDAT.NEW, USER.NEW), a
+// process id and a random number (see file_io.h).
 //
 // The program directory is kept as a prefix that ends in the separator, so a path is the prefix
 // followed by a relative name. Names and their letter case are the same as on the original
@@ -26,6 +31,7 @@ inline constexpr std::string_view kUserDirectoryFile = "ZELK.DAT";
 inline constexpr std::string_view kUserDirectoryTemp = "ZELKDAT.NEW";
 inline constexpr std::string_view kMessageTypeFile = "ZMSGTYPE.DAT";
 inline constexpr std::string_view kMessageTypeTemp = "ZMSGDAT.NEW";
+inline constexpr std::string_view kOfficeLockFile = "ZELK.LCK";
 inline constexpr std::string_view kUserFileName = "USER";
 inline constexpr std::string_view kUserFileTempName = "USER.NEW";
 
@@ -38,6 +44,11 @@ std::string ProgramDirectoryFromModulePath(std::string_view modulePath);
 // cannot be read.
 std::string ProgramDirectory();
 
+// A number that names the program directory on this machine, whatever path reaches it (its
+// device and inode, mixed): programs of one office agree on it, programs of two offices on one
+// machine do not. Never 0; 0 only when the directory cannot be found.
+std::uint64_t ProgramDirectoryIdentity(std::string_view programDir);
+
 // programDir + name, for the list files and their temporary names.
 std::string ListFilePath(std::string_view programDir, std::string_view fileName);
 
@@ -47,7 +58,8 @@ std::string UserFolderName(std::uint16_t userId);
 // programDir + "USER%04X" (no trailing separator).
 std::string UserFolderPath(std::string_view programDir, std::uint16_t userId);
 
-// programDir + "USER%04X/USER" and programDir + "USER%04X/USER.NEW".
+// programDir + "USER%04X/USER" and programDir + "USER%04X/USER.NEW" (the stem of the user
+// file's temporary names; see file_io.h).
 std::string UserFilePath(std::string_view programDir, std::uint16_t userId);
 std::string UserFileTempPath(std::string_view programDir, std::uint16_t userId);
 

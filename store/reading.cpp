@@ -42,12 +42,14 @@ Status Flush(int fd, const std::string& path) {
   return {};
 }
 
-Status Rename(const std::string& from, const std::string& to) {
-  if (const int error = InjectedError(RewriteStep::Rename, from); error != 0) {
-    return FileError{from, error, true};
+// Gives `from` the name `to` in `folder` (`fromPath` names it in errors).
+Status Rename(const Folder& folder, const std::string& from, const std::string& fromPath,
+              const std::string& to) {
+  if (const int error = InjectedError(RewriteStep::Rename, fromPath); error != 0) {
+    return FileError{fromPath, error, true};
   }
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    FileError error = LastError(from);
+  if (::renameat(folder.fd(), from.c_str(), folder.fd(), to.c_str()) != 0) {
+    FileError error = LastError(fromPath);
     error.writing = true;
     return error;
   }
@@ -68,21 +70,25 @@ FileError WritingError(FileError error) {
 
 // USER.NEW created anew under the folder's lock: a leftover of an interrupted rewrite is
 // removed first, and the new file is created exclusively without following a link. It takes
-// the permission bits and group of the user file it is to replace, so that a shared folder
-// stays usable by every account that reads it.
-Result<FileHandle> CreateTemporary(const std::string& tempPath, const std::string& userPath,
-                                   const std::string& folder) {
-  if (::unlink(tempPath.c_str()) != 0 && errno != ENOENT) return WritingError(LastError(tempPath));
-  FileHandle temp(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!temp.valid()) return WritingError(LastError(tempPath));
+// the permission bits and group of the user file it is to replace (the office's access when
+// there is none), so that a shared folder stays usable by every account that reads it.
+Result<FileHandle> CreateTemporary(const Folder& folder) {
+  const std::string name(kUserFileTempName);
+  const std::string path = folder.PathOf(name);
+  if (::unlinkat(folder.fd(), name.c_str(), 0) != 0 && errno != ENOENT) {
+    return WritingError(LastError(path));
+  }
+  FileHandle temp(::openat(folder.fd(), name.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!temp.valid()) return WritingError(LastError(path));
   struct stat user {};
-  if (::stat(userPath.c_str(), &user) == 0 && S_ISREG(user.st_mode)) {
-    ::fchmod(temp.get(), user.st_mode & 07777);
-    if (::fchown(temp.get(), static_cast<uid_t>(-1), user.st_gid) != 0) {
-      // Only the file's group could not be kept; its permission bits are.
-    }
-  } else {
-    ::fchmod(temp.get(), CreationModeFor(folder));
+  const std::string userName(kUserFileName);
+  if (::fstatat(folder.fd(), userName.c_str(), &user, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(user.st_mode)) {
+    (void)::fchown(temp.get(), static_cast<uid_t>(-1), user.st_gid);   // best effort
+    ::fchmod(temp.get(), user.st_mode & 0777);
+  } else if (Status access = TakeOfficeAccess(temp.get(), folder, path, false); !access) {
+    return WritingError(access.error());
   }
   return temp;
 }
@@ -90,11 +96,12 @@ Result<FileHandle> CreateTemporary(const std::string& tempPath, const std::strin
 // USER.NEW while it is written: removed again unless it was renamed into place.
 class TemporaryUserFile {
  public:
-  TemporaryUserFile(FileHandle file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
+  TemporaryUserFile(FileHandle file, const Folder& folder)
+      : file_(std::move(file)), folder_(folder), path_(folder.PathOf(kUserFileTempName)) {}
   ~TemporaryUserFile() {
     if (!placed_) {
       file_.Close();
-      ::unlink(path_.c_str());
+      ::unlinkat(folder_.fd(), std::string(kUserFileTempName).c_str(), 0);
     }
   }
   TemporaryUserFile(const TemporaryUserFile&) = delete;
@@ -108,18 +115,23 @@ class TemporaryUserFile {
     return {};
   }
 
-  // Flushes and closes the file and gives it the name `finalPath`.
-  Status Place(const std::string& finalPath) {
+  // Flushes and closes the file and gives it the name USER.
+  Status Place() {
     if (auto flushed = Flush(file_.get(), path_); !flushed) return flushed;
     if (const int error = file_.Close(); error != 0) return FileError{path_, error, true};
-    if (auto renamed = Rename(path_, finalPath); !renamed) return renamed;
+    if (auto renamed = Rename(folder_, std::string(kUserFileTempName), path_,
+                              std::string(kUserFileName));
+        !renamed) {
+      return renamed;
+    }
     placed_ = true;
-    SyncFolderOf(finalPath);
+    SyncFolder(folder_);
     return {};
   }
 
  private:
   FileHandle file_;
+  const Folder& folder_;
   std::string path_;
   std::uint64_t length_ = 0;
   bool placed_ = false;
@@ -233,16 +245,18 @@ Result<RewriteReport> RewriteAfterReading(std::string_view programDir, std::uint
                                           const std::vector<ShownMessage>& shown) {
   auto lock = UserFolderLock::Acquire(programDir, userId);
   if (!lock) return WritingError(lock.error());
+  // Everything below happens inside the folder as it was opened: never through a link.
+  auto folder = OpenUserFolder(programDir, userId);
+  if (!folder) return WritingError(folder.error());
   const std::string userPath = UserFilePath(programDir, userId);
-  const std::string tempPath = UserFileTempPath(programDir, userId);
 
   // The old user file: missing is fine (the zero header and no records), unreadable is not.
-  auto user = OpenForReading(userPath);
+  auto user = OpenFileIn(*folder, kUserFileName, O_RDONLY);
   if (!user && user.error().code != ENOENT) return user.error();
 
-  auto created = CreateTemporary(tempPath, userPath, UserFolderPath(programDir, userId));
+  auto created = CreateTemporary(*folder);
   if (!created) return created.error();
-  TemporaryUserFile temp(std::move(*created), tempPath);
+  TemporaryUserFile temp(std::move(*created), *folder);
 
   RewriteReport report;
   if (user) {
@@ -273,7 +287,7 @@ Result<RewriteReport> RewriteAfterReading(std::string_view programDir, std::uint
     taken.push_back(path);
   }
 
-  if (auto placed = temp.Place(userPath); !placed) return placed.error();
+  if (auto placed = temp.Place(); !placed) return placed.error();
   // The messages are in the user file now (or were erased): their files go. One that cannot be
   // deleted stays a new message and is shown again.
   for (const std::string& path : taken) {
@@ -285,19 +299,16 @@ Result<RewriteReport> RewriteAfterReading(std::string_view programDir, std::uint
 
 std::size_t RemoveStaleTemporaries(const std::string& folderPath, std::time_t now,
                                    std::time_t maxAge) {
-  DIR* folder = ::opendir(folderPath.c_str());
-  if (folder == nullptr) return 0;
+  auto folder = Folder::Open(folderPath, Folder::Links::Refuse);
+  if (!folder) return 0;
   std::size_t removed = 0;
-  const int fd = ::dirfd(folder);
-  while (const dirent* entry = ::readdir(folder)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(".msg-") || !name.ends_with(".tmp")) continue;
+  (void)ForEachEntry(*folder, [&](const dirent& entry) {
+    if (!IsTemporaryName(entry.d_name)) return;
     struct stat info {};
-    if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode) || now - info.st_mtime <= maxAge) continue;
-    if (::unlinkat(fd, entry->d_name, 0) == 0) ++removed;
-  }
-  ::closedir(folder);
+    if (::fstatat(folder->fd(), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (!S_ISREG(info.st_mode) || now - info.st_mtime <= maxAge) return;
+    if (::unlinkat(folder->fd(), entry.d_name, 0) == 0) ++removed;
+  });
   return removed;
 }
 

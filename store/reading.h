@@ -82,9 +82,10 @@ struct RewriteReport {
 Result<RewriteReport> RewriteAfterReading(std::string_view programDir, std::uint16_t userId,
                                           const std::vector<ShownMessage>& shown);
 
-// Removes the temporary files (".msg-*.tmp") that senders which died while writing left in a
-// user folder, when they were last changed more than `maxAge` seconds before `now`. Returns how
-// many were removed. Links and anything but regular files are left alone.
+// Removes the temporary files (IsTemporaryName: ".msg-*.tmp" of senders, and the like) that
+// writers which died while writing left in a user folder, when they were last changed more than
+// `maxAge` seconds before `now`. Returns how many were removed. Links and anything but regular
+// files are left alone, and a folder that is a link is not looked into.
 std::size_t RemoveStaleTemporaries(const std::string& folderPath, std::time_t now,
                                    std::time_t maxAge);
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "store/file_io.h"
+#include "store/office_lists.h"
 #include "store/paths.h"
 
 namespace telvane::store {
@@ -27,7 +28,8 @@ std::vector<UserEntry> ParseUserDirectory(ConstBytes bytes) {
     std::array<std::uint8_t, kUserNameSize> name{};
     std::copy_n(record.begin() + kUserNameOffset, kUserNameSize, name.begin());
     TrimTrailingBlanks(name);
-    users.push_back({GetText(name, 0, kUserNameSize), GetU16(record, kUserIdOffset)});
+    users.push_back({GetText(name, 0, kUserNameSize), GetU16(record, kUserIdOffset),
+                     GetU16(record, kUserReservedOffset)});
   }
   return users;
 }
@@ -36,8 +38,9 @@ std::vector<std::uint8_t> SerializeUserDirectory(const std::vector<UserEntry>& u
   std::vector<std::uint8_t> bytes(users.size() * kUserRecordSize, 0);
   for (std::size_t n = 0; n < users.size(); ++n) {
     const Bytes record = Bytes(bytes).subspan(n * kUserRecordSize, kUserRecordSize);
-    PutText(record, kUserNameOffset, kUserNameSize, users[n].name);
-    PutU16(record, kUserReservedOffset, 0);
+    const std::string_view name = std::string_view(users[n].name).substr(0, kUserNameSize);
+    std::copy(name.begin(), name.end(), record.begin() + kUserNameOffset);  // zeros after it
+    PutU16(record, kUserReservedOffset, users[n].reserved);
     PutU16(record, kUserIdOffset, users[n].id);
   }
   return bytes;
@@ -51,9 +54,8 @@ Result<std::vector<UserEntry>> ReadUserDirectory(std::string_view programDir) {
 }
 
 Status WriteUserDirectory(std::string_view programDir, const std::vector<UserEntry>& users) {
-  return ReplaceFile(ListFilePath(programDir, kUserDirectoryFile),
-                     ListFilePath(programDir, kUserDirectoryTemp),
-                     SerializeUserDirectory(users));
+  return ReplaceListFile(programDir, kUserDirectoryFile, kUserDirectoryTemp,
+                         SerializeUserDirectory(users));
 }
 
 }  // namespace telvane::store

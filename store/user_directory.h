@@ -6,7 +6,8 @@
 //   OFFSET  SIZE  DESCRIPTION
 //      0     28   name: display name, NUL-terminated, or filling all 28 bytes (then the zero
 //                 word at 28 ends it); readers drop blanks at its end
-//     28      2   reserved word, written as 0
+//     28      2   reserved word: 0 for users added by the setup program; any other value read
+//                 is kept and written back as it was
 //     30      2   user id, unsigned little-endian; names the folder USER%04X (0xFFFF is never
 //                 a user: the client uses it for "no user")
 //
@@ -32,8 +33,9 @@ inline constexpr std::size_t kUserIdOffset = 30;
 inline constexpr std::size_t kMaxUserRecords = 0xFFFF;
 
 struct UserEntry {
-  std::string name;  // trailing blanks removed
+  std::string name;  // trailing blanks removed; at most 28 bytes
   std::uint16_t id = 0;
+  std::uint16_t reserved = 0;  // the reserved word as read, written back unchanged
 
   bool operator==(const UserEntry&) const = default;
 };
@@ -41,15 +43,16 @@ struct UserEntry {
 // The users of a user directory file's bytes, in file order.
 std::vector<UserEntry> ParseUserDirectory(ConstBytes bytes);
 
-// The file's bytes for `users` in the given order. A name is cut to 27 bytes so that it always
-// ends with its NUL inside the field; the bytes after the NUL are zero.
+// The file's bytes for `users` in the given order. A name of 28 bytes fills its field (the
+// reserved word then ends it for readers); a shorter one ends with a NUL and zeros; a longer
+// one is cut to 28 bytes.
 std::vector<std::uint8_t> SerializeUserDirectory(const std::vector<UserEntry>& users);
 
 // Reads programDir + ZELK.DAT. A missing or unreadable file is an error for the caller to
 // report; an empty file is an empty list.
 Result<std::vector<UserEntry>> ReadUserDirectory(std::string_view programDir);
 
-// Replaces programDir + ZELK.DAT through ZELKDAT.NEW.
+// Replaces programDir + ZELK.DAT through a temporary file of the stem ZELKDAT.NEW.
 Status WriteUserDirectory(std::string_view programDir, const std::vector<UserEntry>& users);
 
 }  // namespace telvane::store

@@ -69,9 +69,31 @@ std::vector<std::uint8_t> SerializeUserFile(const UserHeader& header,
   return bytes;
 }
 
+namespace {
+
+// The user file, opened with `access`; an error of ENOENT when it or its folder is missing.
+Result<FileHandle> OpenUserFile(std::string_view programDir, std::uint16_t userId, int access) {
+  auto folder = OpenUserFolder(programDir, userId);
+  if (!folder) return folder.error();
+  return OpenFileIn(*folder, kUserFileName, access);
+}
+
+}  // namespace
+
+Result<Folder> OpenUserFolder(std::string_view programDir, std::uint16_t userId) {
+  auto program = Folder::Open(std::string(programDir), Folder::Links::Follow);
+  if (!program) return program.error();
+  return program->OpenSub(UserFolderName(userId));
+}
+
+bool UserFolderNameTaken(std::string_view programDir, std::uint16_t userId) {
+  struct stat info {};
+  return ::lstat(UserFolderPath(programDir, userId).c_str(), &info) == 0 || errno != ENOENT;
+}
+
 Result<UserHeader> ReadUserHeader(std::string_view programDir, std::uint16_t userId) {
   const std::string path = UserFilePath(programDir, userId);
-  auto file = OpenForReading(path);
+  auto file = OpenUserFile(programDir, userId, O_RDONLY);
   if (!file) {
     if (file.error().code == ENOENT) return kNoPasswordHeader;
     return file.error();
@@ -84,12 +106,18 @@ Result<UserHeader> ReadUserHeader(std::string_view programDir, std::uint16_t use
 
 Status WriteUserHeader(std::string_view programDir, std::uint16_t userId,
                        const UserHeader& header) {
-  return WriteInPlace(UserFilePath(programDir, userId), 0, header);
+  const std::string path = UserFilePath(programDir, userId);
+  auto file = OpenUserFile(programDir, userId, O_RDWR);
+  if (!file) return file.error();
+  if (auto written = WriteAt(file->get(), path, 0, header); !written) return written;
+  if (::fsync(file->get()) != 0) return LastError(path);
+  if (const int error = file->Close(); error != 0) return FileError{path, error};
+  return {};
 }
 
 Result<std::size_t> CountKeptRecords(std::string_view programDir, std::uint16_t userId) {
   const std::string path = UserFilePath(programDir, userId);
-  auto file = OpenForReading(path);
+  auto file = OpenUserFile(programDir, userId, O_RDONLY);
   if (!file) {
     if (file.error().code == ENOENT) return std::size_t{0};
     return file.error();
@@ -102,7 +130,7 @@ Result<std::size_t> CountKeptRecords(std::string_view programDir, std::uint16_t 
 Result<MessageRecord> ReadKeptRecord(std::string_view programDir, std::uint16_t userId,
                                      std::size_t number) {
   const std::string path = UserFilePath(programDir, userId);
-  auto file = OpenForReading(path);
+  auto file = OpenUserFile(programDir, userId, O_RDONLY);
   if (!file) return file.error();
   auto length = FileLength(file->get(), path);
   if (!length) return length.error();
@@ -116,85 +144,109 @@ Result<MessageRecord> ReadKeptRecord(std::string_view programDir, std::uint16_t 
 Status WriteKeptMarkWord(std::string_view programDir, std::uint16_t userId, std::size_t number,
                          std::int16_t markWord) {
   const std::string path = UserFilePath(programDir, userId);
-  FileHandle file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-  if (!file.valid()) return LastError(path);
-  auto length = FileLength(file.get(), path);
+  auto file = OpenUserFile(programDir, userId, O_RDWR);
+  if (!file) return file.error();
+  auto length = FileLength(file->get(), path);
   if (!length) return length.error();
   if (number < 1 || number > KeptRecordCount(*length)) return FileError{path, ERANGE};
   // The mark word is the first two bytes of the record, scrambled with their positions' masks.
   std::array<std::uint8_t, 2> stored{};
   PutI16(stored, 0, markWord);
   Scramble(stored);
-  if (auto written = WriteAt(file.get(), path, KeptRecordOffset(number), stored); !written) {
+  if (auto written = WriteAt(file->get(), path, KeptRecordOffset(number), stored); !written) {
     return written;
   }
-  if (::fsync(file.get()) != 0) return LastError(path);
-  if (const int error = file.Close(); error != 0) return FileError{path, error};
+  if (::fsync(file->get()) != 0) return LastError(path);
+  if (const int error = file->Close(); error != 0) return FileError{path, error};
   return {};
 }
 
 Result<UserFile> ReadUserFile(std::string_view programDir, std::uint16_t userId) {
   const std::string path = UserFilePath(programDir, userId);
-  auto bytes = ReadFile(path, kUserHeaderSize + kMaxKeptRecords * kMessageRecordSize);
-  if (!bytes) {
-    if (bytes.error().code == ENOENT) return UserFile{};
-    return bytes.error();
+  auto file = OpenUserFile(programDir, userId, O_RDONLY);
+  if (!file) {
+    if (file.error().code == ENOENT) return UserFile{};
+    return file.error();
   }
+  auto bytes =
+      ReadOpenFile(file->get(), path, kUserHeaderSize + kMaxKeptRecords * kMessageRecordSize);
+  if (!bytes) return bytes.error();
   return ParseUserFile(*bytes);
 }
 
 Status RewriteUserFile(std::string_view programDir, std::uint16_t userId,
                        const UserHeader& header, const std::vector<MessageRecord>& kept) {
-  return ReplaceFile(UserFilePath(programDir, userId), UserFileTempPath(programDir, userId),
-                     SerializeUserFile(header, kept));
+  auto folder = OpenUserFolder(programDir, userId);
+  if (!folder) return folder.error();
+  return ReplaceFileIn(*folder, kUserFileName, kUserFileTempName, SerializeUserFile(header, kept));
 }
 
 Status CreateUserFolder(std::string_view programDir, std::uint16_t userId) {
-  const std::string folder = UserFolderPath(programDir, userId);
-  if (::mkdir(folder.c_str(), 0777) == 0) {
-    SyncFolderOf(folder);
-  } else if (errno != EEXIST) {
-    return LastError(folder);
+  auto program = Folder::Open(std::string(programDir), Folder::Links::Follow);
+  if (!program) return program.error();
+  const std::string name = UserFolderName(userId);
+  const bool created = ::mkdirat(program->fd(), name.c_str(), 0700) == 0;
+  if (!created && errno != EEXIST) return LastError(program->PathOf(name));
+  auto folder = program->OpenSub(name);
+  if (!folder) return folder.error();
+  if (created) {
+    const FileHandle made = folder->OpenReadable();   // the folder made just now is ours
+    if (!made.valid()) return LastError(folder->path());
+    if (Status access = TakeOfficeAccess(made.get(), *program, folder->path(), true); !access) {
+      return access;
+    }
+    SyncFolder(*program);
   }
 
-  const std::string path = UserFilePath(programDir, userId);
-  FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!file.valid()) {
-    if (errno == EEXIST) return {};  // an existing user file is never touched
-    return LastError(path);
-  }
-  Status written = WriteAt(file.get(), path, 0, kNoPasswordHeader);
-  if (written && ::fsync(file.get()) != 0) written = LastError(path);
-  if (const int error = file.Close(); written && error != 0) written = FileError{path, error};
-  if (!written) {
-    ::unlink(path.c_str());
-    return written;
-  }
-  SyncFolderOf(path);
+  const std::string userFile(kUserFileName);
+  struct stat info {};
+  if (::fstatat(folder->fd(), userFile.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return {};
+  // Failures are reported with the user file's path: that is the file that could not be made.
+  const std::string path = folder->PathOf(userFile);
+  std::string tempName;
+  auto temp = CreateTemporary(*folder, kUserFileTempName, tempName);
+  if (!temp) return FileError{path, temp.error().code};
+  const Status written = WriteNewFile(*temp, path, kNoPasswordHeader);
+  const int error = written ? PublishWithoutReplacing(*folder, tempName, userFile) : 0;
+  if (!written || error != 0) ::unlinkat(folder->fd(), tempName.c_str(), 0);
+  if (!written) return written;
+  // A user file made meanwhile by someone else is as good as this one.
+  if (error != 0 && error != EEXIST) return FileError{path, error};
+  SyncFolder(*folder);
   return {};
 }
 
 Status RemoveUserFolder(std::string_view programDir, std::uint16_t userId) {
-  const std::string folder = UserFolderPath(programDir, userId);
-  DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) {
+  auto program = Folder::Open(std::string(programDir), Folder::Links::Follow);
+  if (!program) return program.error();
+  const std::string name = UserFolderName(userId);
+  struct stat info {};
+  if (::fstatat(program->fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return {};
-    return LastError(folder);
+    return LastError(program->PathOf(name));
   }
+  if (!S_ISDIR(info.st_mode)) {  // a link goes, not what it points at
+    if (::unlinkat(program->fd(), name.c_str(), 0) != 0) return LastError(program->PathOf(name));
+    SyncFolder(*program);
+    return {};
+  }
+
+  auto folder = program->OpenSub(name);
+  if (!folder) return folder.error();
   Status status;
-  const int folderFd = ::dirfd(listing);
-  for (;;) {
-    const dirent* entry = ::readdir(listing);
-    if (entry == nullptr) break;
-    struct stat info {};
-    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(info.st_mode)) continue;  // ".", "..", and subfolders stay
-    if (::unlinkat(folderFd, entry->d_name, 0) != 0 && status) {
-      status = LastError(folder + kSeparator + entry->d_name);
+  Status listed = ForEachEntry(*folder, [&](const dirent& entry) {
+    struct stat found {};
+    if (::fstatat(folder->fd(), entry.d_name, &found, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (S_ISDIR(found.st_mode)) return;  // ".", "..", and subfolders stay
+    if (::unlinkat(folder->fd(), entry.d_name, 0) != 0 && status) {
+      status = LastError(folder->PathOf(entry.d_name));
     }
+  });
+  if (!listed && status) status = listed;
+  if (::unlinkat(program->fd(), name.c_str(), AT_REMOVEDIR) != 0 && status) {
+    status = LastError(folder->path());
   }
-  ::closedir(listing);
-  if (::rmdir(folder.c_str()) != 0 && status) status = LastError(folder);
+  SyncFolder(*program);
   return status;
 }
 

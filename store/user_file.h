@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "store/bytes.h"
+#include "store/file_io.h"
 #include "store/message_record.h"
 #include "store/result.h"
 
@@ -66,6 +67,15 @@ UserFile ParseUserFile(ConstBytes bytes);
 std::vector<std::uint8_t> SerializeUserFile(const UserHeader& header,
                                             const std::vector<MessageRecord>& kept);
 
+// The user's folder, opened for work inside it. The program directory may be reached through
+// a link; the user folder never is (a link there gives ELOOP), so nobody can send another
+// account's writes elsewhere by planting one.
+Result<Folder> OpenUserFolder(std::string_view programDir, std::uint16_t userId);
+
+// Whether anything at all (a folder, a file, a link) holds the name of the user's folder. An
+// error other than "missing" counts as taken.
+bool UserFolderNameTaken(std::string_view programDir, std::uint16_t userId);
+
 // The stored header of a user's file; the zero header when the file does not exist. Any other
 // failure to read is returned, so that an unreadable file is not taken for "no password".
 Result<UserHeader> ReadUserHeader(std::string_view programDir, std::uint16_t userId);
@@ -89,17 +99,21 @@ Status WriteKeptMarkWord(std::string_view programDir, std::uint16_t userId, std:
 // The whole user file; the zero header and no records when it does not exist.
 Result<UserFile> ReadUserFile(std::string_view programDir, std::uint16_t userId);
 
-// Replaces the user file through USER.NEW with `header` and `kept` (plain records; scrambled
-// here). On failure the old user file stays as it was.
+// Replaces the user file through a temporary file of the stem USER.NEW with `header` and
+// `kept` (plain records; scrambled here). On failure the old user file stays as it was.
 Status RewriteUserFile(std::string_view programDir, std::uint16_t userId,
                        const UserHeader& header, const std::vector<MessageRecord>& kept);
 
-// Creates the user's folder when it is missing and, when the folder has no user file, a user
-// file holding the zero header. An existing user file is never touched.
+// Creates the user's folder when it is missing (with the program directory's group and access)
+// and, when the folder has no user file, a user file holding the zero header: written under a
+// temporary name and then given the name USER only if that name is still free, so a writer
+// stopped mid-way never leaves an empty or partial user file. Whatever already holds the name
+// USER is never touched. A link at the folder's name is refused (ELOOP).
 Status CreateUserFolder(std::string_view programDir, std::uint16_t userId);
 
 // Deletes every file in the user's folder and removes the folder. Subfolders are left, and
-// then the folder stays too. A folder that does not exist is not an error.
+// then the folder stays too. A folder that does not exist is not an error. A link (or any other
+// entry) at the folder's name is removed itself, never followed.
 Status RemoveUserFolder(std::string_view programDir, std::uint16_t userId);
 
 }  // namespace telvane::store

@@ -5,9 +5,9 @@
 // user file (the rewrite when reading ends, the Delete mark of a kept message, a new password)
 // holds this lock while it reads and writes, so two readers never interleave their changes.
 //
-// The lock is a POSIX record lock (fcntl) over the whole lock file, which file servers share
-// between machines (NFS and SMB both carry it). The lock file itself holds nothing and stays in
-// the folder; its name never matches "*.MSG". Waiting is bounded: a holder that does not let go
+// The lock is a FileLock (store/file_io.h): an fcntl lock over the whole lock file, which file
+// servers share between machines (NFS and SMB both carry it). The lock file itself holds
+// nothing and stays in the folder; its name never matches "*.MSG". Waiting is bounded: a holder that does not let go
 // within the wait makes Acquire fail (EWOULDBLOCK) instead of freezing the program.
 #pragma once
 
@@ -33,6 +33,7 @@ class UserFolderLock {
   // Takes the lock of the user's folder, creating the lock file when it is missing. Fails with
   // the lock file's path when the file cannot be opened (or is not a regular file) or when the
   // lock is still held by another after `wait`.
+  // A user folder that is a link is refused (ELOOP, naming the folder).
   static Result<UserFolderLock> Acquire(std::string_view programDir, std::uint16_t userId,
                                         std::chrono::milliseconds wait = kDefaultWait);
 
@@ -41,13 +42,8 @@ class UserFolderLock {
   ~UserFolderLock() = default;   // closing the file lets the lock go
 
  private:
-  explicit UserFolderLock(FileHandle file) : file_(std::move(file)) {}
-  FileHandle file_;
+  explicit UserFolderLock(FileLock lock) : lock_(std::move(lock)) {}
+  FileLock lock_;
 };
-
-// The permission bits for a file created in `folderPath`: read and write for the owner, and for
-// the group and others as far as the folder grants them writing, so that every account of a
-// shared office folder can use what one of them created.
-unsigned CreationModeFor(const std::string& folderPath);
 
 }  // namespace telvane::store

@@ -145,7 +145,8 @@ struct Layout {
 
 Layout Measure(const std::string& text, bool hasIcon, const std::vector<Answer>& answers) {
   Layout l;
-  HDC hdc = GetDC(nullptr);
+  // A memory DC measures with the same system font the box paints with.
+  HDC hdc = CreateCompatibleDC(nullptr);
   const int maxTextWidth = std::max(200, GetSystemMetrics(SM_CXSCREEN) * 2 / 3 - 2 * kMargin);
   RECT r{0, 0, maxTextWidth, 0};
   TEXTMETRIC tm;
@@ -157,7 +158,7 @@ Layout Measure(const std::string& text, bool hasIcon, const std::vector<Answer>&
     for (const Answer& a : answers) {
       l.buttonWidth = std::max(l.buttonWidth, static_cast<int>(LOWORD(GetTextExtent(hdc, a.label, static_cast<int>(std::char_traits<char>::length(a.label))))) + 24);
     }
-    ReleaseDC(nullptr, hdc);
+    DeleteDC(hdc);
   }
   l.buttonWidth = std::max(l.buttonWidth, 10 * tm.tmAveCharWidth);
   l.buttonHeight = tm.tmHeight + 12;

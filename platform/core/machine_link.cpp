@@ -1,12 +1,17 @@
 // The link between this process's windows and the machine registry, through which other
 // processes find our top-level windows (class, title, properties) and post to them.
 //
-// The registry opens on first need, in the directory the environment names. When it cannot be
-// opened the process goes on alone: it sees only its own windows and cannot post to others.
+// The registry opens on first need, in the directory the environment names (or the user's own
+// when that one is refused). A process never goes on without it: alone it would neither see
+// the other programs' windows nor be seen by them, and what rests on that (a user served by one
+// client only, the change notices) would stop without a word. When no place can be used the
+// process says why in a system-modal box and ends.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "platform/controls/controls.h"
 #include "platform/core/internal.h"
 #include "platform/machine/registry.h"
 
@@ -24,14 +29,21 @@ Link& TheLink() {
   return link;
 }
 
+[[noreturn]] void RefuseToRunAlone(const std::string& error) {
+  std::fprintf(stderr, "%s\n", error.c_str());
+  const std::string text = error + "\n\nThe program cannot run without it.";
+  MessageBox(nullptr, text.c_str(), "Telvane", MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
+  std::exit(1);
+}
+
 machine::Registry* Registry() {
   Link& link = TheLink();
   if (!link.registry && !link.failed) {
     std::string error;
     link.registry = machine::Registry::Open(error);
     if (!link.registry) {
-      link.failed = true;
-      std::fprintf(stderr, "%s\n", error.c_str());
+      link.failed = true;   // the box below is a window too: it must not try again
+      RefuseToRunAlone(error);
     }
   }
   return link.registry.get();

@@ -1,6 +1,7 @@
 #include "platform/machine/machine_dir.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,21 @@ std::string MachineDirectoryPath() {
   std::string runtime = Environment("XDG_RUNTIME_DIR");
   if (!runtime.empty()) return runtime + "/telvane";
   return "/tmp/telvane-" + std::to_string(::geteuid());
+}
+
+std::string MachineDirectoryFallback() {
+  if (!Environment("TELVANE_MACHINE").empty()) return {};
+  std::string home = Environment("HOME");
+  if (home.empty()) {
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir) home = entry->pw_dir;
+  }
+  if (home.empty()) return {};
+  char host[256] = "";
+  if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') std::strcpy(host, "localhost");
+  for (char* c = host; *c; ++c) {
+    if (*c == '/') *c = '_';
+  }
+  return home + "/.telvane-" + host;
 }
 
 UniqueFd OpenMachineDirectory(const std::string& path, std::string& error) {

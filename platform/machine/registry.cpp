@@ -86,7 +86,14 @@ std::string SocketFileName(pid_t pid, std::uint64_t startTime) {
 }
 
 std::unique_ptr<Registry> Registry::Open(std::string& error) {
-  return OpenAt(MachineDirectoryPath(), error);
+  auto registry = OpenAt(MachineDirectoryPath(), error);
+  if (registry) return registry;
+  const std::string fallback = MachineDirectoryFallback();
+  if (fallback.empty()) return nullptr;
+  std::string fallbackError;
+  registry = OpenAt(fallback, fallbackError);
+  if (!registry) error += "\n" + fallbackError;
+  return registry;
 }
 
 std::unique_ptr<Registry> Registry::OpenAt(const std::string& directory, std::string& error) {

@@ -31,8 +31,9 @@ namespace telvane::machine {
 
 class Registry {
  public:
-  // Opens the registry in the directory the environment names (MachineDirectoryPath()). On
-  // failure returns nullptr and sets `error` to a sentence for the user.
+  // Opens the registry in the directory the environment names (MachineDirectoryPath()), or
+  // when that one is refused in the user's own (MachineDirectoryFallback()). On failure
+  // returns nullptr and sets `error` to a sentence for the user, a line for each place tried.
   static std::unique_ptr<Registry> Open(std::string& error);
   static std::unique_ptr<Registry> OpenAt(const std::string& directory, std::string& error);
 

@@ -41,6 +41,31 @@ int Open(const std::string& native, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// Opens a regular file and nothing else: a directory, a pipe or a device is refused (EACCES,
+// as DOS refused a directory) without waiting on it and before an existing file is truncated.
+int OpenRegular(const std::string& native, int flags, mode_t mode) {
+  const int fd = Open(native, (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY, mode);
+  if (fd < 0) {
+    if (errno == ENXIO) errno = EACCES;   // a pipe without a reader, opened for writing
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  if ((flags & O_TRUNC) && ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  // Reads and writes wait as they always do on a regular file.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 HFILE Fail(OFSTRUCT* ofs, WORD code) {
   if (ofs) ofs->nErrCode = code;
   return HFILE_ERROR;
@@ -79,13 +104,8 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* ofs, UINT style) {
   }
   int flags = OpenFlags(style);
   if (style & OF_CREATE) flags = ((style & kAccessMask) == OF_WRITE ? O_WRONLY : O_RDWR) | O_CREAT | O_TRUNC;
-  const int fd = Open(*native, flags, kNewFileMode);
+  const int fd = OpenRegular(*native, flags, kNewFileMode);
   if (fd < 0) return Fail(ofs, OpenError(errno, *native));
-  struct stat st;
-  if (!(style & OF_CREATE) && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(fd);   // a directory is not a file to DOS
-    return Fail(ofs, DOSERR_ACCESS_DENIED);
-  }
   if (style & OF_EXIST) close(fd);
   return fd;
 }
@@ -98,7 +118,7 @@ HFILE _lopen(LPCSTR path, int mode) {
 HFILE _lcreat(LPCSTR path, int attribute) {
   const mode_t mode = (attribute & FA_RDONLY) ? 0444 : kNewFileMode;
   return WithNativePath(path, [mode](const std::string& native) {
-    return Open(native, O_RDWR | O_CREAT | O_TRUNC, mode);
+    return OpenRegular(native, O_RDWR | O_CREAT | O_TRUNC, mode);
   });
 }
 

@@ -47,13 +47,17 @@ std::string FileOfText(std::string_view text) {
 }
 
 // The profile's text; an empty text when the file does not exist, nullopt when it exists but
-// cannot be read.
+// cannot be read or is not a regular file (a pipe there is refused, never waited on).
 std::optional<ProfileText> Load(const std::string& native) {
   int fd;
   do {
-    fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? std::optional<ProfileText>(ProfileText()) : std::nullopt;
+  if (struct stat info; fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
   std::string contents;
   char chunk[8192];
   for (;;) {

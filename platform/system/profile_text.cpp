@@ -9,6 +9,16 @@ using charset::EqualNoCase;
 
 constexpr std::string_view kBlanks = " \t";
 
+// The grammar that reading and writing share. A line is what lies between two LF bytes (or an
+// end of the text), less every CR at its end: a file written with CR LF, or with stray CRs
+// before its line ends, reads the same as one written with LF, and the line a writer puts back
+// reads as the line it read. Section names, keys and values are trimmed of blanks and tabs.
+std::string_view LineAt(std::string_view contents, std::size_t start, std::size_t end) {
+  std::string_view line = contents.substr(start, end - start);
+  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
@@ -74,9 +84,7 @@ ProfileText::ProfileText(std::string_view contents) {
   while (start < contents.size()) {
     std::size_t end = contents.find('\n', start);
     if (end == std::string_view::npos) end = contents.size();
-    std::string_view line = contents.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines_.emplace_back(line);
+    lines_.emplace_back(LineAt(contents, start, end));
     start = end + 1;
   }
 }

@@ -57,7 +57,8 @@ std::optional<std::string> Resolve(std::string_view name) {
 std::variant<std::string, std::string> ReadWhole(const std::string& path, const std::string& shown) {
   using Result = std::variant<std::string, std::string>;
   auto failure = [&](const char* format) { return Result(std::in_place_index<1>, "The help file " + shown + format); };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waits: a pipe in the file's place opens at once and is then refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return failure(errno == ENOENT || errno == ENOTDIR ? " does not exist." : " cannot be opened.");
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

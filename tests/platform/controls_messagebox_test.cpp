@@ -16,7 +16,7 @@ class MessageBoxTest : public ControlsTest {
   }
 
   // Runs MessageBox; once it waits for input, `answer` acts on the box (once).
-  int Run(UINT type, std::function<void(HWND box)> answer) {
+  int Run(UINT type, std::function<void(HWND box)> answer, const char* text = "Too many timers") {
     bool answered = false;
     core::SetIdleHook([&]() {
       if (answered) return false;
@@ -26,7 +26,7 @@ class MessageBoxTest : public ControlsTest {
       answer(box);
       return true;
     });
-    const int result = MessageBox(parent_, "Too many timers", "Telvane", type);
+    const int result = MessageBox(parent_, text, "Telvane", type);
     core::SetIdleHook({});
     return result;
   }
@@ -77,6 +77,25 @@ TEST_F(MessageBoxTest, ShowsOneButtonPerAnswer) {
     SendMessage(ChildById(box, IDCANCEL), BM_CLICK, 0, 0);
   });
   EXPECT_EQ(buttons, 3);
+}
+
+TEST_F(MessageBoxTest, TheBoxIsAsTallAsItsLinesOfText) {
+  auto heightFor = [this](const char* text) {
+    int height = 0;
+    Run(MB_OK, [&](HWND box) {
+      RECT rc;
+      GetClientRect(box, &rc);
+      height = rc.bottom - rc.top;
+      SendMessage(ChildById(box, IDOK), BM_CLICK, 0, 0);
+    }, text);
+    return height;
+  };
+  const int one = heightFor("One line");
+  const int lineHeight = 16;   // the system font's
+  EXPECT_EQ(heightFor("One line\n\nand a third"), one + 2 * lineHeight);
+  // A text too wide for two thirds of the screen is broken at blanks.
+  EXPECT_EQ(heightFor("A rather long sentence that cannot fit on a single line of the box at all"),
+            one + lineHeight);
 }
 
 TEST_F(MessageBoxTest, OwnerIsDisabledWhileTheBoxIsUp) {

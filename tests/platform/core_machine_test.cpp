@@ -1,7 +1,11 @@
 // Windows of other processes through the machine registry: enumeration, finding by class,
 // properties, and posting both ways. The other process is the machine_peer test program.
-#include <cstdio>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/controls/SystemMessageBox.h"
 #include "tests/platform/core_fixture.h"
 #include "tests/platform/machine_peer_process.h"
 
@@ -22,6 +26,28 @@ HWND AsHandle(std::uint64_t value) { return reinterpret_cast<HWND>(static_cast<s
 BOOL Collect(HWND hwnd, LPARAM l) {
   reinterpret_cast<std::vector<HWND>*>(l)->push_back(hwnd);
   return TRUE;
+}
+
+TEST(NoMachine, AProgramThatCannotJoinTheMachineSaysWhyAndEnds) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  Harness h;   // made here, so that its folders go when the test ends
+  EXPECT_EXIT(
+      {
+        // A link planted where the machine directory should be.
+        const std::string planted = h.machineDir() + "-link";
+        if (::symlink(h.machineDir().c_str(), planted.c_str()) != 0) std::exit(2);
+        ::setenv("TELVANE_MACHINE", planted.c_str(), 1);
+        h.thenModal([&h](HWND box) {
+          std::fprintf(stderr, "box: %s\n", controls::MessageBoxText(box).c_str());
+          h.key(VK_RETURN);
+        });
+        CreateWindow("STATIC", "frame", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                     nullptr);
+        std::exit(3);   // never reached: the program ends when the box is answered
+      },
+      ::testing::ExitedWithCode(1),
+      "box: The machine directory .*-link cannot be used: it is not a directory\\.\n\n"
+      "The program cannot run without it\\.");
 }
 
 class OtherProcesses : public CoreTest {

@@ -1,6 +1,9 @@
 // WinHelp's commands: the index, a topic by context number, help on help, unknown numbers and
 // files, closing with HELP_QUIT, and the one window that every call reuses.
+#include <sys/stat.h>
+
 #include "tests/platform/help_fixture.h"
+#include "tests/support/watchdog.h"
 
 namespace telvane::helptest {
 namespace {
@@ -79,6 +82,11 @@ class HelpBadFile : public HelpTest, public ::testing::WithParamInterface<BadFil
  public:
   static std::string Missing(HelpTest& t) { return t.h.programDir() + "/NOPE.HLP"; }
   static std::string Directory(HelpTest& t) { return t.h.programDir(); }
+  static std::string Pipe(HelpTest& t) {
+    const std::string path = t.h.programDir() + "/PIPE.HLP";
+    EXPECT_EQ(::mkfifo(path.c_str(), 0666), 0);
+    return path;
+  }
   static std::string Empty(HelpTest& t) { return t.Write("EMPTY.HLP", ""); }
   static std::string CommentsOnly(HelpTest& t) { return t.Write("NOTES.HLP", "; nothing\n@title x\n\n"); }
   static std::string Huge(HelpTest& t) { return t.Write("HUGE.HLP", std::string(telvane::help::kMaxFileBytes + 1, 'a')); }
@@ -86,6 +94,7 @@ class HelpBadFile : public HelpTest, public ::testing::WithParamInterface<BadFil
 };
 
 TEST_P(HelpBadFile, IsReportedNamingTheFile) {
+  const telvane::test::Watchdog watchdog(30);   // an open that waits on a pipe ends the test
   const std::string path = GetParam().make(*this);
   EXPECT_FALSE(HelpWithBox(path, HELP_INDEX));
   EXPECT_NE(boxText.find(GetParam().says), std::string::npos) << boxText;
@@ -97,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, HelpBadFile,
     ::testing::Values(BadFileCase{"Missing", HelpBadFile::Missing, "does not exist"},
                       BadFileCase{"Directory", HelpBadFile::Directory, "is not a file"},
+                      BadFileCase{"Pipe", HelpBadFile::Pipe, "is not a file"},
                       BadFileCase{"Empty", HelpBadFile::Empty, "holds no help topics"},
                       BadFileCase{"CommentsOnly", HelpBadFile::CommentsOnly, "holds no help topics"},
                       BadFileCase{"TooLarge", HelpBadFile::Huge, "too large"},

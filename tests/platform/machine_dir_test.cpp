@@ -120,6 +120,75 @@ TEST(MachineDirectory, RefusesAPlaceOthersCouldReach) {
   }
 }
 
+// The environment of a user whose usual machine directory another account has spoiled.
+class SpoiledMachineDirectory : public ::testing::Test {
+ protected:
+  SpoiledMachineDirectory()
+      : machine_("TELVANE_MACHINE", std::nullopt),
+        runtime_("XDG_RUNTIME_DIR", scratch_.path() + "/run"),
+        home_("HOME", scratch_.path() + "/home") {
+    ::mkdir((scratch_.path() + "/run").c_str(), 0700);
+    ::mkdir((scratch_.path() + "/home").c_str(), 0700);
+  }
+  std::string Usual() const { return scratch_.path() + "/run/telvane"; }
+  std::string Home() const { return scratch_.path() + "/home"; }
+  std::string Elsewhere() const {
+    const std::string target = scratch_.path() + "/elsewhere";
+    ::mkdir(target.c_str(), 0700);
+    return target;
+  }
+
+  ScratchDirectory scratch_;
+
+ private:
+  ScopedEnv machine_, runtime_, home_;
+};
+
+TEST_F(SpoiledMachineDirectory, TheUsersOwnPlaceInHisHomeIsUsedInstead) {
+  char host[256] = "";
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  const std::string fallback = Home() + "/.telvane-" + host;
+  EXPECT_EQ(MachineDirectoryFallback(), fallback);
+  const std::function<void()> spoilers[] = {
+      [&] { ASSERT_EQ(::symlink(Elsewhere().c_str(), Usual().c_str()), 0); },
+      [&] {
+        ASSERT_EQ(::mkdir(Usual().c_str(), 0700), 0);
+        ASSERT_EQ(::chown(Usual().c_str(), kNobody, kNobody), 0);   // made first by another
+      },
+  };
+  for (const auto& spoil : spoilers) {
+    ::rmdir(Usual().c_str());
+    ::unlink(Usual().c_str());
+    spoil();
+    std::string error;
+    auto registry = Registry::Open(error);
+    ASSERT_TRUE(registry) << error;
+    EXPECT_EQ(registry->directory(), fallback);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+  }
+}
+
+TEST_F(SpoiledMachineDirectory, NoUsablePlaceIsAnErrorNamingEach) {
+  ASSERT_EQ(::symlink(Elsewhere().c_str(), Usual().c_str()), 0);
+  const std::string fallback = MachineDirectoryFallback();
+  ASSERT_EQ(::symlink(Elsewhere().c_str(), fallback.c_str()), 0);
+  std::string error;
+  EXPECT_FALSE(Registry::Open(error));
+  EXPECT_NE(error.find(Usual()), std::string::npos) << error;
+  EXPECT_NE(error.find(fallback), std::string::npos) << error;
+}
+
+TEST_F(SpoiledMachineDirectory, APlaceNamedOnPurposeIsUsedOrRefusedNeverReplaced) {
+  ASSERT_EQ(::symlink(Elsewhere().c_str(), Usual().c_str()), 0);
+  ScopedEnv named("TELVANE_MACHINE", Usual());
+  EXPECT_EQ(MachineDirectoryFallback(), "");
+  std::string error;
+  EXPECT_FALSE(Registry::Open(error));
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;   // one place tried
+}
+
 TEST(MachineDirectory, ReportsAMissingParent) {
   ScratchDirectory scratch;
   std::string path = scratch.path() + "/no/such/place";

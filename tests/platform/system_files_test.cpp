@@ -1,5 +1,6 @@
 // Files: OpenFile modes and errors, the _l* functions, paths written the DOS way, directories.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/system/system.h"
 #include "tests/platform/system_fixture.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -101,6 +103,18 @@ TEST_F(Files, ReportsDosErrorCodes) {
     EXPECT_EQ(OpenFile(c.path, &ofs, c.style), HFILE_ERROR) << c.path;
     EXPECT_EQ(ofs.nErrCode, c.code) << c.path;
   }
+}
+
+TEST_F(Files, APipeIsRefusedAtOnceAndNeverTruncated) {
+  const telvane::test::Watchdog watchdog(30);   // an open that waits on the pipe ends the test
+  ASSERT_EQ(::mkfifo((root_ / "pipe.dat").c_str(), 0666), 0);
+  for (UINT style : {UINT{OF_READ}, UINT{OF_READWRITE}, UINT{OF_WRITE}, UINT{OF_CREATE}, UINT{OF_EXIST}}) {
+    OFSTRUCT ofs;
+    EXPECT_EQ(OpenFile("pipe.dat", &ofs, style), HFILE_ERROR) << style;
+    EXPECT_EQ(ofs.nErrCode, DOSERR_ACCESS_DENIED) << style;
+  }
+  EXPECT_EQ(_lcreat("pipe.dat", 0), HFILE_ERROR);
+  EXPECT_TRUE(std::filesystem::is_fifo(root_ / "pipe.dat"));
 }
 
 TEST_F(Files, DosPathsFindFilesWithoutRegardToCase) {

@@ -11,6 +11,7 @@
 
 #include "platform/system/system.h"
 #include "tests/platform/system_fixture.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -77,6 +78,27 @@ TEST_F(Profile, KeepsCommentsAndEverythingElseWhenWriting) {
             "\r\n"
             "[User Message Types]\r\n"
             "1=Urgent\r\n");
+}
+
+TEST_F(Profile, StrayCarriageReturnsNeverHideAValueJustWritten) {
+  // A section line ending in two CRs before its LF, in a file of LF line ends: the section is
+  // the same when read and when written back, so the value written is the one read.
+  WriteFile(ZelkIni(), "; settings\n[Telvane\r\r\nUserName=Old\nNewMessageDelayTime=30\r\r");
+  EXPECT_EQ(Get("Telvane", "UserName"), "Old");
+  ASSERT_TRUE(WritePrivateProfileString("Telvane", "UserName", "Ann Lee", "ZELK.INI"));
+  EXPECT_EQ(Get("Telvane", "UserName"), "Ann Lee");
+  EXPECT_EQ(Get("Telvane", "NewMessageDelayTime"), "30");
+  EXPECT_EQ(ReadFile(ZelkIni()), "; settings\n[Telvane\nUserName=Ann Lee\nNewMessageDelayTime=30\n");
+}
+
+TEST_F(Profile, APipeInPlaceOfTheFileReadsAsDefaultsAndIsNotWritten) {
+  const telvane::test::Watchdog watchdog(30);   // an open that waits on the pipe ends the test
+  std::filesystem::create_directories(windir_);
+  ASSERT_EQ(::mkfifo(ZelkIni().c_str(), 0666), 0);
+  EXPECT_EQ(Get("Telvane", "UserName", "ZELK"), "ZELK");
+  EXPECT_EQ(GetPrivateProfileInt("Telvane", "NewMessageDelayTime", 30, "ZELK.INI"), 30u);
+  EXPECT_FALSE(WritePrivateProfileString("Telvane", "UserName", "Ann Lee", "ZELK.INI"));
+  EXPECT_TRUE(std::filesystem::is_fifo(ZelkIni()));
 }
 
 TEST_F(Profile, ReadsPastAByteOrderMarkAndKeepsIt) {

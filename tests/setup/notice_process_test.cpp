@@ -74,11 +74,11 @@ TEST_F(NoticeProcesses, FailedSaveTellsNobody) {
   ASSERT_EQ(client.Command("publish 1 ZelkClass"), "ok");
   Press(IDC_SWITCH);
   Then([this] {
-    // A folder in the file's place once the program runs: the rename over it fails.
+    // A folder in the file's place once the program runs: the save cannot go on.
     std::filesystem::create_directories(dir() + "ZMSGTYPE.DAT/keep");
   });
   Press(IDC_SAVE);
-  Answer("Unable to save file\r\n" + dir() + "ZMSGTYPE.DAT", 1);
+  Answer("Unable to read file\r\n" + dir() + "ZMSGTYPE.DAT", 1);
   Then([&] { PostEndOfTest(client, 1); });
   Run();
   EXPECT_TRUE(Received(client).empty());

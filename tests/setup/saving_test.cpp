@@ -90,9 +90,12 @@ TEST_F(Saving, EmptiedListIsSavedAsAnEmptyFileAndNotified) {
   EXPECT_EQ(Receivers::Of(client), (Notices{WM_USER + 1, WM_USER + 2}));
 }
 
-TEST_F(Saving, LeftoverTemporaryFileIsReplaced) {
-  std::ofstream(dir() + "ZELKDAT.NEW") << std::string(100, 'x');
-  std::ofstream(dir() + "ZMSGDAT.NEW") << std::string(100, 'x');
+TEST_F(Saving, FilesAtTheOldTemporaryNamesAreNeitherUsedNorFollowed) {
+  // A link planted at a fixed temporary name must not make a save write where it points.
+  const std::string victim = h.windowsDir() + "/victim";
+  std::ofstream(victim) << "precious";
+  std::filesystem::create_symlink(victim, dir() + "ZELKDAT.NEW");
+  std::filesystem::create_symlink(victim, dir() + "ZMSGDAT.NEW");
   AddUser("Al Brown");
   Press(IDC_SAVE);
   Press(IDC_SWITCH);
@@ -102,8 +105,10 @@ TEST_F(Saving, LeftoverTemporaryFileIsReplaced) {
   EXPECT_EQ(StoredUsers(), (std::vector<store::UserEntry>{{"Al Brown", 0}}));
   EXPECT_EQ(StoredTypes(), std::vector<std::string>{"Called"});
   EXPECT_EQ(FileBytes("ZELK.DAT").size(), 32u);
-  EXPECT_FALSE(Exists("ZELKDAT.NEW"));
-  EXPECT_FALSE(Exists("ZMSGDAT.NEW"));
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir() + "ZELKDAT.NEW"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir() + "ZMSGDAT.NEW"));
 }
 
 ssize_t FailingWrite(int, const void*, std::size_t, off_t) {
@@ -138,7 +143,8 @@ TEST_F(Saving, FailedWriteKeepsTheOldFileAndTheFlagAndPostsNothing) {
   Then([this] {
     EXPECT_TRUE(UsersModified);
     EXPECT_EQ(StoredUsers(), (std::vector<store::UserEntry>{{"Al Brown", 0}}));
-    EXPECT_FALSE(Exists("ZELKDAT.NEW"));
+    EXPECT_EQ(std::filesystem::directory_iterator(dir() + "USER0001"),
+              std::filesystem::directory_iterator());   // no temporary left behind
   });
   Press(IDC_EXIT);   // still modified: asks again, and this time the disk takes it
   Answer("Users have been modified.  Do you want to save the data?", 1);
@@ -148,14 +154,15 @@ TEST_F(Saving, FailedWriteKeepsTheOldFileAndTheFlagAndPostsNothing) {
 }
 
 TEST_F(Saving, FolderThatCannotBeCreatedIsReportedAndTheListStillWritten) {
+  GivenUsers({{"Al Brown", 0}});
   std::ofstream(dir() + "USER0000") << "a file where the folder should be";
-  AddUser("Al Brown");
+  AddUser("Bo Cole");
   Press(IDC_SAVE);
-  Answer("Unable to save file\r\n" + dir() + "USER0000/USER", 1);
+  Answer("Unable to save file\r\n" + dir() + "USER0000", 1);
   Then([] { EXPECT_TRUE(UsersModified); });
   Press(IDC_CANCEL);
   Run();
-  EXPECT_EQ(StoredUsers(), (std::vector<store::UserEntry>{{"Al Brown", 0}}));
+  EXPECT_EQ(StoredUsers(), (std::vector<store::UserEntry>{{"Al Brown", 0}, {"Bo Cole", 1}}));
 }
 
 TEST_F(Saving, NoMemoryForTheUserTableEndsWithoutOfferingToSave) {

@@ -129,7 +129,8 @@ TEST_F(FaultyStore, FailedReplacementKeepsOldFileAndRemovesTemporary) {
   auto status = WriteUserDirectory(dir(), {{"Ann Lee", 1}, {"Bob Adams", 2}, {"Cy Lee", 3}});
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error().code, ENOSPC);
-  EXPECT_EQ(status.error().path, dir() + "ZELKDAT.NEW");
+  EXPECT_TRUE(status.error().path.starts_with(dir() + ".ZELKDAT.NEW-")) << status.error().path;
+  EXPECT_TRUE(status.error().writing);
   EXPECT_EQ(*ReadUserDirectory(dir()), before);
   EXPECT_EQ(NamesIn(dir()), (std::vector<std::string>{"ZELK.DAT"}));
 }
@@ -218,7 +219,7 @@ TEST_F(FaultyStore, RenameOntoAFolderFailsAndRemovesTemporary) {
   auto status = WriteUserDirectory(dir(), {{"Ann Lee", 1}});
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error().path, dir() + "ZELK.DAT");
-  EXPECT_FALSE(std::filesystem::exists(dir() + "ZELKDAT.NEW"));
+  EXPECT_EQ(NamesIn(dir()), (std::vector<std::string>{"ZELK.DAT"}));  // no temporary left
 }
 
 TEST_F(FaultyStore, EveryNameOfTheHalfDayTakenFailsCleanly) {

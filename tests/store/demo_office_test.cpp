@@ -58,7 +58,7 @@ TEST_F(DemoOffice, FailsOnAMissingFolderWithItsPath) {
   store::Status made = MakeDemoOffice(missing);
   ASSERT_FALSE(made);
   EXPECT_EQ(made.error().code, ENOENT);
-  EXPECT_EQ(made.error().path, missing + "USER0002");  // the first user in the list
+  EXPECT_EQ(made.error().path, dir() + "gone");  // the program directory that is missing
 }
 
 TEST(DescribeMessage, OneLinePerFieldWithControlAndAccentedBytesEscaped) {

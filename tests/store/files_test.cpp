@@ -56,12 +56,14 @@ TEST_F(StoreFiles, MissingUserDirectoryIsReportedEmptyIsNot) {
 }
 
 TEST_F(StoreFiles, MessageTypesRoundTripThroughTemporary) {
-  WriteBytes(dir() + "ZMSGDAT.NEW", std::vector<std::uint8_t>(1000, 'J'));  // old leftover
+  // A file at the old fixed temporary name is someone else's: neither used nor touched.
+  WriteBytes(dir() + "ZMSGDAT.NEW", std::vector<std::uint8_t>(1000, 'J'));
   const std::vector<std::string> types{"Please Call", "Will Call Again", "Urgent"};
   ASSERT_TRUE(WriteMessageTypes(dir(), types));
   EXPECT_EQ(ReadBytes(dir() + "ZMSGTYPE.DAT").size(), 96u);
   EXPECT_EQ(*ReadMessageTypes(dir()), types);
-  EXPECT_FALSE(std::filesystem::exists(dir() + "ZMSGDAT.NEW"));
+  EXPECT_EQ(ReadBytes(dir() + "ZMSGDAT.NEW"), std::vector<std::uint8_t>(1000, 'J'));
+  EXPECT_EQ(NamesIn(dir()), (std::vector<std::string>{"ZMSGDAT.NEW", "ZMSGTYPE.DAT"}));
 }
 
 TEST_F(StoreFiles, CreateUserFolderMakesZeroHeaderOnceAndNeverTouchesIt) {
@@ -125,7 +127,7 @@ TEST_F(StoreFiles, KeptRecordsCountReadAndMark) {
 
 TEST_F(StoreFiles, RewriteUserFileKeepsHeaderAndOrder) {
   ASSERT_TRUE(CreateUserFolder(dir(), 2));
-  WriteBytes(dir() + "USER0002/USER.NEW", std::vector<std::uint8_t>(5000, 1));  // leftover
+  WriteBytes(dir() + "USER0002/USER.NEW", std::vector<std::uint8_t>(5000, 1));  // not ours
   std::vector<MessageRecord> kept(3);
   for (int i = 0; i < 3; ++i) kept[i].setText(MessageField::To, std::string(1, char('a' + i)));
   const UserHeader header = HeaderWithPassword("K");
@@ -134,7 +136,7 @@ TEST_F(StoreFiles, RewriteUserFileKeepsHeaderAndOrder) {
   ASSERT_TRUE(file);
   EXPECT_EQ(file->header, header);
   EXPECT_EQ(file->kept, kept);
-  EXPECT_EQ(NamesIn(dir() + "USER0002"), (std::vector<std::string>{"USER"}));
+  EXPECT_EQ(NamesIn(dir() + "USER0002"), (std::vector<std::string>{"USER", "USER.NEW"}));
 }
 
 TEST_F(StoreFiles, NewMessageIsScrambledRecordUnderTimeName) {

@@ -72,14 +72,28 @@ TEST(UserDirectory, NameFieldRules) {
   }
 }
 
-TEST(UserDirectory, SerializeWritesZeroReservedWordLittleEndianIdAndZerosAfterName) {
+TEST(UserDirectory, SerializeWritesLittleEndianIdAndZerosAfterName) {
   const auto bytes = SerializeUserDirectory({{"Ann Lee", 0x1234}, {std::string(40, 'Q'), 1}});
   ASSERT_EQ(bytes.size(), 64u);
   auto expected = UserRecord("Ann Lee", 0x1234);
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
-  EXPECT_EQ(bytes[32 + 26], 'Q');
-  EXPECT_EQ(bytes[32 + 27], 0);  // cut so the NUL stays inside the field
-  EXPECT_EQ(ParseUserDirectory(bytes).at(1).name, std::string(27, 'Q'));
+  EXPECT_EQ(bytes[32 + 27], 'Q');  // a longer name fills the field, cut at 28
+  EXPECT_EQ(GetU16(bytes, 32 + 28), 0);
+  EXPECT_EQ(ParseUserDirectory(bytes).at(1).name, std::string(28, 'Q'));
+}
+
+TEST(UserDirectory, RecordsAreWrittenBackAsRead) {
+  // A name of the field's full width and a reserved word other than 0, as another writer may
+  // leave them: reading and writing again gives the same bytes.
+  auto bytes = UserRecord(std::string(28, 'N'), 0xBEEF);
+  PutU16(bytes, 28, 0x0102);
+  const auto second = UserRecord("Ann Lee", 3);
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  const auto users = ParseUserDirectory(bytes);
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_EQ(users[0].name, std::string(28, 'N'));
+  EXPECT_EQ(users[0].reserved, 0x0102);
+  EXPECT_EQ(SerializeUserDirectory(users), bytes);
 }
 
 TEST(MessageTypes, ReadWithinFieldAndRoundTrip) {
