@@ -29,7 +29,7 @@ keys() { xdotool key --delay 30 "$@"; }
 add() {
   keys alt+a
   wait_for dialog_open || fail "Alt+A opened no dialog"
-  xdotool type --delay 20 "$1"
+  typed "$1"
   keys Return
   wait_for dialog_closed || fail "the dialog for '$1' did not close"
 }

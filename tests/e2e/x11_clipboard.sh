@@ -6,7 +6,7 @@ start_xvfb
 start_demo demo --copy
 read -r ex ey <<<"$(field demo "control 101")"
 click_at "$ex" "$ey"
-xdotool type --delay 20 "Call Ann at the café"
+typed "Call Ann at the café"
 wait_line demo $'^edit: Call Ann at the caf\xe9$'
 read -r bx by <<<"$(field demo "control 102")"
 click_at "$bx" "$by"

@@ -23,7 +23,7 @@ xprop -id "$dialog" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$frame")" || f
 # Typing into the edit field, an accented letter included (1252 inside: é is byte E9).
 read -r ex ey <<<"$(field demo "control 101")"
 click_at "$ex" "$ey"
-xdotool type --delay 20 "Ann é"
+typed "Ann é"
 wait_line demo $'^edit: Ann \xe9$'
 # Shift+digit is still the digit key; Backspace deletes.
 xdotool key BackSpace

@@ -10,7 +10,7 @@ save_and_end() {   # NAME HOW
   local pid=$DEMO_PID
   read -r ex ey <<<"$(field "$name" "control 101")"
   click_at "$ex" "$ey"
-  xdotool type --delay 20 "unsaved note"
+  typed "unsaved note"
   wait_line "$name" '^edit: unsaved note$'
   case $how in
     term) kill -TERM "$pid" ;;

@@ -51,7 +51,7 @@ open_options
 keep_screenshot opened
 # Tab order: user list, seconds, Yes, No (immediate response), Yes, No (headings), Save, Cancel.
 keys c Tab
-xdotool type --delay 20 "5"
+typed "5"
 keys Tab space Tab Tab Tab space Tab space
 wait_for windows_are 1 || fail "Save did not close the dialog"
 wait_for titled "Telvane - Carol Diaz" || fail "the caption does not name the new default user"

@@ -13,7 +13,6 @@ start_xvfb
 printf '[Telvane]\nNewMessageDelayTime=2\n' >"$TELVANE_WINDIR/ZELK.INI"
 
 keys() { xdotool key --delay 30 "$@"; }
-typed() { xdotool type --delay 20 "$1"; }
 messages_in() { find "$PHONE/$1" -maxdepth 1 -name '*.MSG'; }
 message_count() { messages_in "$1" | grep -c . || true; }
 has_messages() { [ "$(message_count "$1")" -ge "$2" ]; }

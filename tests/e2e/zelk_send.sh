@@ -21,7 +21,6 @@ frame=$(window "Telvane - Ann Lee") || true
 focus "$frame" "the client's frame"
 
 keys() { xdotool key --delay 30 "$@"; }
-typed() { xdotool type --delay 20 "$1"; }
 window_count() { windows_of "$ZELK_PID" | wc -l; }
 box_open() { [ "$(window_count)" -gt 1 ]; }
 box_closed() { [ "$(window_count)" -le 1 ]; }

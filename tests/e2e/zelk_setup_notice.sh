@@ -30,7 +30,7 @@ holds() { LC_ALL=C grep -aq -- "$2" "$PHONE/$1"; }
 add() {
   keys alt+a
   wait_for dialog_open "$SETUP_PID" || fail "Alt+A opened no dialog"
-  xdotool type --delay 20 "$1"
+  typed "$1"
   keys Return
   wait_for dialog_closed "$SETUP_PID" || fail "the dialog for '$1' did not close"
 }

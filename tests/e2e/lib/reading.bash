@@ -2,7 +2,6 @@
 # a message, and Ann's client reads it. Needs lib/x11.bash, install_office and start_xvfb first.
 
 keys() { xdotool key --delay 30 "$@"; }
-typed() { xdotool type --delay 20 "$1"; }
 windows() { windows_of "$1" | wc -l; }
 shows_more_than_frame() { [ "$(windows "$1")" -gt 1 ]; }
 shows_only_frame() { [ "$(windows "$1")" -le 1 ]; }

@@ -148,6 +148,31 @@ take_focus() { has_focus "$1" || { xdotool windowfocus "$1" 2>/dev/null || true;
 # click_at X Y: a click of the left button at that point of the screen. The pointer moves there
 # first and the click waits for the move; a move to where the pointer already is would wait for
 # a motion that never comes, so there is none then.
+# typed TEXT: types TEXT into the window that has the focus. Each character beyond ASCII first
+# gets a key of its own in the server's keyboard map (keys_for).
+typed() {
+  keys_for "$1"
+  xdotool type --delay 20 "$1"
+}
+
+# keys_for TEXT: binds each character of TEXT beyond ASCII to a free keycode of the server's
+# keyboard map, unless an earlier call did. Left to itself, xdotool types a character the map
+# lacks by binding a spare key around its press and undoing that at once; a program that reads
+# the press after the undo (on a loaded machine) finds no character on the key.
+BOUND_CHARACTERS=""
+keys_for() {
+  local text=$1 i ch free keysym
+  for ((i = 0; i < ${#text}; i++)); do
+    ch=${text:i:1}
+    [[ $ch == [[:ascii:]] || $BOUND_CHARACTERS == *"$ch"* ]] && continue
+    free=$(xmodmap -pke | awk '$3 == "=" && NF == 3 && !found { print $2; found = 1 }')
+    [ -n "$free" ] || fail "no free key left for '$ch'"
+    keysym=$(printf 'U%04X' "'$ch")
+    xmodmap -e "keycode $free = $keysym $keysym"
+    BOUND_CHARACTERS+=$ch
+  done
+}
+
 click_at() {
   local X Y SCREEN WINDOW
   eval "$(xdotool getmouselocation --shell)"
