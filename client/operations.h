@@ -104,5 +104,6 @@ int AskFileName(HWND owner, LPCSTR title, LPCSTR pattern, std::string& name);
 void SheetCommand(HWND sheet, WORD id, WORD code);
 // Scrolls the message text as the message scroll bar asks; FALSE for a code it does not know.
 BOOL ScrollMessage(HWND sheet, WORD code, WORD thumb);
-// The full path of the client's help file.
+// The full path of the client's help file: the one installed with the program, else the
+// office's.
 std::string HelpFilePath();

@@ -1,10 +1,13 @@
 // What the buttons, pop-up menu items, accelerator keys and scroll bars of the sheet do.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "client/globals.h"
 #include "client/operations.h"
 #include "client/zelk.h"
 #include "kit/kit.h"
+#include "store/paths.h"
 
 using telvane::client::kMessageLines;
 using telvane::client::SHEETMODE;
@@ -99,7 +102,19 @@ void AcceleratorCommand(HWND sheet, WORD id) {
 
 }  // namespace
 
-std::string HelpFilePath() { return telvane::system::ProgramPath(telvane::client::ProgramDirectory()) + "ZELK.HLP"; }
+std::string HelpFilePath() {
+  // The help that came with this program: beside it (installed on the share), or in
+  // share/telvane beside the bin folder it was installed in on the desk; else the office's.
+  const std::string programFolder = telvane::store::ProgramFileDirectory();
+  for (const std::string& path :
+       {programFolder + "ZELK.HLP", programFolder + "../share/telvane/ZELK.HLP"}) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      return telvane::system::ProgramPath(path);
+    }
+  }
+  return telvane::system::ProgramPath(telvane::client::ProgramDirectory()) + "ZELK.HLP";
+}
 
 void SheetCommand(HWND sheet, WORD id, WORD code) {
   const bool compose = SheetMode == SHEETMODE::Compose;

@@ -32,6 +32,15 @@ void PlaceFrameAroundDialog(HWND frame, HWND dialog) {
   AdjustWindowRect(&client, static_cast<DWORD>(GetWindowLong(frame, GWL_STYLE)), FALSE);
   SetWindowPos(frame, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
                SWP_NOMOVE | SWP_NOZORDER);
+  // Centred by the dialog's size, the frame's bottom edge could pass the screen's on a small
+  // screen: it then moves up as far as it needs to, its caption bar staying in view.
+  RECT placed;
+  GetWindowRect(frame, &placed);
+  const int over = placed.bottom - GetSystemMetrics(SM_CYSCREEN);
+  if (over > 0) {
+    SetWindowPos(frame, nullptr, placed.left, std::max(0, static_cast<int>(placed.top) - over), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+  }
 }
 
 int OwnerDrawItemHeight(HWND dialog) {

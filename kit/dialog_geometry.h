@@ -12,7 +12,8 @@ void CentreOnScreen(HWND window);
 
 // Fits a frame window around its dialog: the frame is moved (not sized) so that a window of the
 // dialog's size is centred on the screen as above, the dialog goes to the frame's client origin,
-// and the frame takes the outer size whose client area is the dialog's size.
+// and the frame takes the outer size whose client area is the dialog's size. A frame whose
+// bottom edge would then pass the screen's moves up, no higher than the screen's top.
 void PlaceFrameAroundDialog(HWND frame, HWND dialog);
 
 // The height of one owner-drawn list, combo box or menu item in the font of `dialog`'s device

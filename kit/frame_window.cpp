@@ -1,6 +1,10 @@
 #include "kit/frame_window.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/api.h"
+#include "platform/system/text_edge.h"
 
 namespace telvane::kit {
 
@@ -25,6 +29,16 @@ int RunFrameMessageLoop(const HWND& dialog, HACCEL accelerators) {
     DispatchMessage(&msg);
   }
   return static_cast<int>(msg.wParam);
+}
+
+int RefuseStart(LPCSTR program, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", program, text.c_str());
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) {
+    // The text is UTF-8, as paths are outside the programs.
+    MessageBox(nullptr, system::ProgramText(text).c_str(), "Telvane", MB_OK | MB_ICONSTOP);
+  }
+  return 1;
 }
 
 }  // namespace telvane::kit

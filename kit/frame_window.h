@@ -1,6 +1,8 @@
 // The frame window that holds each program's main dialog, and the programs' message loop.
 #pragma once
 
+#include <string>
+
 #include "platform/core/types.h"
 
 namespace telvane::kit {
@@ -18,5 +20,10 @@ BOOL RegisterFrameClass(HINSTANCE instance, LPCSTR className, WNDPROC windowProc
 // navigation, then to its window. `dialog` is read for every message, since the dialog may go
 // while the loop runs. Returns the quit message's code.
 int RunFrameMessageLoop(const HWND& dialog, HACCEL accelerators);
+
+// Says why a program cannot start: on standard error as "program: text", and in the system's
+// message box when there is a display to show it on (a program started from the desktop's menu
+// has no terminal). Returns the program's exit code, 1.
+int RefuseStart(LPCSTR program, const std::string& text);
 
 }  // namespace telvane::kit

@@ -61,23 +61,17 @@ HINSTANCE TemplateModule(HWND owner) {
 // The text control is disabled, so that it takes neither the focus nor clicks (a click on it
 // reaches the box). A disabled edit draws its text in grey, which the darker scheme's face would
 // swallow, so the control's painting is taken over: the text in black on the box's background,
-// each line centred, in the lines the edit lays out (long lines broken between words, and a word
-// wider than the box, such as a path, where the box ends).
+// each line centred, lines broken between words and inside words too wide for a line.
 WNDPROC g_editProc = nullptr;
 
-void DrawEditLines(HWND hwnd, HDC hdc, const RECT& client) {
-  TEXTMETRIC metrics;
-  GetTextMetrics(hdc, &metrics);
-  const auto lines = static_cast<int>(CallWindowProc(g_editProc, hwnd, EM_GETLINECOUNT, 0, 0));
-  for (int i = 0; i < lines; ++i) {
-    char line[256] = {};
-    *reinterpret_cast<WORD*>(line) = sizeof line - 1;
-    auto length = static_cast<int>(CallWindowProc(g_editProc, hwnd, EM_GETLINE, static_cast<WPARAM>(i),
-                                                  reinterpret_cast<LPARAM>(line)));
-    while (length > 0 && line[length - 1] == ' ') --length;   // the blank a wrap leaves at the end
-    RECT row{client.left, client.top + i * metrics.tmHeight, client.right, client.top + (i + 1) * metrics.tmHeight};
-    DrawText(hdc, line, length, &row, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
-  }
+constexpr UINT kTextFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+
+// The text control's text as its lines break, in the DC (whose font becomes the control's).
+std::string LaidOutText(HWND control, HDC hdc, int width) {
+  if (auto font = reinterpret_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0))) SelectObject(hdc, font);
+  char text[256] = {};
+  GetWindowText(control, text, sizeof text);
+  return telvane::kit::BreakLongWords(hdc, text, width);
 }
 
 LRESULT MessageTextProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -89,12 +83,10 @@ LRESULT MessageTextProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto brush = reinterpret_cast<HBRUSH>(
       SendMessage(GetParent(hwnd), WM_CTLCOLOR, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hwnd)));
   FillRect(hdc, &client, brush ? brush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  HGDIOBJ oldFont = nullptr;
-  if (auto font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0))) oldFont = SelectObject(hdc, font);
+  const std::string text = LaidOutText(hwnd, hdc, client.right);
   SetTextColor(hdc, kTextColour);
   SetBkMode(hdc, TRANSPARENT);
-  DrawEditLines(hwnd, hdc, client);
-  if (oldFont) SelectObject(hdc, oldFont);
+  DrawText(hdc, text.c_str(), -1, &client, kTextFormat);
   EndPaint(hwnd, &ps);
   return 0;
 }
@@ -120,6 +112,41 @@ void PlaceButtons(HWND box, int count) {
     MoveControlTo(first, r1.left + (r1.right - r1.left) / 2, r1.top);
     MoveControlTo(second, r3.left - (r3.right - r3.left) / 2, r2.top);
   }
+}
+
+void MoveDown(HWND box, int id, int by) {
+  HWND control = GetDlgItem(box, id);
+  const RECT r = telvane::kit::ControlRectInClient(box, control);
+  MoveControlTo(control, r.left, r.top + by);
+}
+
+void Grow(HWND window, int by) {
+  RECT r;
+  GetWindowRect(window, &r);
+  SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + by, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Makes room for every line of the text: the text control, the panel and the box grow by what
+// the lines need beyond the template's room, as far as the screen allows, and the buttons move
+// down with the bottom of the box.
+void FitText(HWND box) {
+  HWND text = GetDlgItem(box, IDC_MSGBOX_TEXT);
+  RECT room;
+  GetClientRect(text, &room);
+  HDC hdc = GetDC(text);
+  const std::string lines = LaidOutText(text, hdc, room.right);
+  RECT needed{0, 0, room.right, 0};
+  DrawText(hdc, lines.c_str(), -1, &needed, kTextFormat | DT_CALCRECT);
+  ReleaseDC(text, hdc);
+  RECT outer;
+  GetWindowRect(box, &outer);
+  const int spare = GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top);
+  const int extra = std::min(needed.bottom - room.bottom, spare);
+  if (extra <= 0) return;
+  Grow(box, extra);
+  Grow(text, extra);
+  Grow(GetDlgItem(box, IDC_MSGBOX_PANEL), extra);
+  for (int id = IDC_MSGBOX_BUTTON1; id <= IDC_MSGBOX_BUTTON3; ++id) MoveDown(box, id, extra);
 }
 
 void LabelButtons(HWND box, const MessageBoxState& state) {
@@ -158,6 +185,8 @@ bool OnInitDialog(HWND box, MessageBoxState* state) {
   ShowWindow(GetDlgItem(box, IDC_MSGBOX_PANEL), SW_HIDE);
   EnableWindow(text, FALSE);
   SetWindowText(text, state->text);
+  FitText(box);
+  telvane::kit::CentreOnScreen(box);
 
   // The first button takes the focus. Without buttons no control takes it: the box keeps it
   // itself, so that the first key press reaches it.
@@ -204,6 +233,36 @@ void OnDestroy(HWND box, MessageBoxState* state) {
 }
 
 }  // namespace
+
+std::string telvane::kit::BreakLongWords(HDC hdc, std::string_view text, int width) {
+  auto widthOf = [hdc](std::string_view part) {
+    return static_cast<int>(LOWORD(GetTextExtent(hdc, part.data(), static_cast<int>(part.size()))));
+  };
+  std::string out;
+  out.reserve(text.size() + 16);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find_first_of(" \r\n", at), text.size());
+    if (end == at) {
+      out += text[at++];
+      continue;
+    }
+    std::string_view word = text.substr(at, end - at);
+    while (word.size() > 1 && widthOf(word) > width) {
+      std::size_t fits = 1;
+      while (fits < word.size() && widthOf(word.substr(0, fits + 1)) <= width) ++fits;
+      // After a separator the rest of a path reads on; one at the very start would stand alone.
+      const std::size_t separator = word.substr(0, fits).find_last_of("/\\");
+      const std::size_t cut = separator != std::string_view::npos && separator > 0 ? separator + 1 : fits;
+      out.append(word.substr(0, cut));
+      out += "\r\n";
+      word.remove_prefix(cut);
+    }
+    out.append(word);
+    at = end;
+  }
+  return out;
+}
 
 int ShowMessageBox(HWND owner, int defaultButton, LPCSTR text, LPCSTR buttons, int systemModal) {
   MessageBoxState state;

@@ -10,8 +10,14 @@
 // while the box is open.
 //
 // Returns the button pressed (1 to 3), 0 when the box was cancelled (Escape), and 1 for a box
-// without buttons. Texts are cut to 255 characters and labels to 15.
+// without buttons. Texts are cut to 255 characters and labels to 15. The whole text shows: lines
+// break between words, a word wider than a line (a long path) breaks after its last "/" that
+// fits or else after its last character that fits, and the box grows downwards as far as the
+// screen allows when the lines need more room than the template gives them.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include "platform/core/types.h"
 
@@ -20,6 +26,13 @@ int ShowMessageBox(HWND owner, int defaultButton, LPCSTR text, LPCSTR buttons, i
 // The box's dialog procedure (template ZELKMSGBOX); its creation parameter is the box's state,
 // which only ShowMessageBox makes.
 LRESULT ZMSGBOX(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace telvane::kit {
+// The text with a line break ("\r\n") put into every word that is wider than `width` pixels in
+// the DC's font, after the last "/" or "\\" of the word that fits, else after the last
+// character that fits; the rest of the lines are left to DrawText's breaks between words.
+std::string BreakLongWords(HDC hdc, std::string_view text, int width);
+}  // namespace telvane::kit
 
 // Control ids of the template.
 inline constexpr int IDC_MSGBOX_BUTTON1 = 400;

@@ -24,6 +24,8 @@ packages=(
   openbox wmctrl
   # the start-up benchmark compares with a GTK dialog
   zenity
+  # the Debian package (cpack with dpkg-shlibdeps) and its test: menu entries, manual pages
+  dpkg-dev file desktop-file-utils man-db groff-base bsdextrautils
   # the forwarding tests' SMTP server, run by the system's Python, and their test certificate
   python3 python3-aiosmtpd openssl
 )

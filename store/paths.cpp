@@ -1,10 +1,11 @@
 #include "store/paths.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+
+#include "store/office_setting.h"
 
 namespace telvane::store {
 
@@ -14,18 +15,9 @@ std::string ProgramDirectoryFromModulePath(std::string_view modulePath) {
   return std::string(modulePath.substr(0, cut + 1));
 }
 
-std::string ProgramDirectory() {
-  std::string path(256, '\0');
-  for (;;) {
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < path.size()) {
-      path.resize(static_cast<std::size_t>(length));
-      return ProgramDirectoryFromModulePath(path);
-    }
-    path.resize(path.size() * 2);  // the link may have been cut short; try a larger buffer
-  }
-}
+std::string ProgramDirectory() { return ThisOffice().dir; }
+
+std::string ProgramFileDirectory() { return ProgramDirectoryFromModulePath(ProgramFilePath()); }
 
 std::uint64_t ProgramDirectoryIdentity(std::string_view programDir) {
   const std::string path = programDir.empty() ? std::string(".") : std::string(programDir);

@@ -1,7 +1,8 @@
 // Where the store's files live.
 //
-// Everything is kept in the program directory, the folder that holds the running program, so
-// the client and the setup program share a store when they run from the same folder:
+// Everything is kept in the program directory, the folder that holds the running program (or,
+// for programs installed on a desk, the office named by its setting: office_setting.h), so the
+// client and the setup program share a store when they serve the same folder:
 //
 //   ZELK.DAT              user directory          (rewritten through .ZELKDAT.NEW-*.tmp)
 //   ZMSGTYPE.DAT          message types           (rewritten through .ZMSGDAT.NEW-*.tmp)
@@ -40,9 +41,12 @@ inline constexpr std::string_view kUserFileTempName = "USER.NEW";
 // to the current directory.
 std::string ProgramDirectoryFromModulePath(std::string_view modulePath);
 
-// The program directory of the running process, from /proc/self/exe. Empty when the link
-// cannot be read.
+// The program directory of the running process (office_setting.h). Empty when there is none:
+// ThisOffice().problem says why, and a program says so and ends before it touches the store.
 std::string ProgramDirectory();
+
+// The folder of the running program's file, where it finds what was installed with it.
+std::string ProgramFileDirectory();
 
 // A number that names the program directory on this machine, whatever path reaches it (its
 // device and inode, mixed): programs of one office agree on it, programs of two offices on one

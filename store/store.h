@@ -8,6 +8,7 @@
 #include "store/message_texts.h"
 #include "store/message_types.h"
 #include "store/office_lists.h"
+#include "store/office_setting.h"
 #include "store/paths.h"
 #include "store/result.h"
 #include "store/save_text.h"

@@ -2,12 +2,16 @@
 """Draws the program icon, a grey desk telephone, and writes it as PNG files.
 
     tools/make_icon.py resources/zelk-icon.png [resources/zelk-icon-16.png]
+    tools/make_icon.py --size 48 desktop/icons/zelk-48.png
 
 The first file gets the 32x32 icon (SM_CXICON x SM_CYICON), the optional second a 16x16 one
-for window managers that ask for a small icon. The picture is built from a few shapes (a
+for window managers that ask for a small icon. --size draws the icon at another size for the
+desktop's icon theme. The picture is built from a few shapes (a
 handset on the cradle of a body with a round dial) in the grey chiselled look of the programs:
 light grey faces lit from the upper left, white edges facing the light, dark edges facing away,
-and a black outline. The 16x16 icon averages the 32x32 picture.
+and a black outline. The 16x16 icon averages the 32x32 picture; other sizes sample the shapes
+4 x 4 times in each of their pixels, so curves stay smooth at any size while the edges keep their
+width relative to the telephone.
 No imaging library is needed.
 """
 import math
@@ -150,18 +154,24 @@ def sample(x, y):
 
 def render(size):
     """Rows of (r, g, b, a) pixels. The picture is drawn on the 32-pixel grid: at 32 pixels one
-    sample per pixel keeps every edge crisp; smaller sizes average the 32-pixel picture."""
-    samples = 32 // size
+    sample per pixel keeps every edge crisp; 16 pixels average the 32-pixel picture; any other
+    size takes 4 x 4 samples spread evenly over each of its pixels."""
+    if 32 % size == 0:
+        samples = 32 // size
+        # Sample at the centres of the 32-pixel grid's pixels.
+        offsets = [k + 0.5 for k in range(samples)]
+    else:
+        samples = 4
+        offsets = [(k + 0.5) * 32.0 / size / samples for k in range(samples)]
     scale = 32.0 / size
-    # Sample at the centres of the 32-pixel grid's pixels.
     rows = []
     for py in range(size):
         row = []
         for px in range(size):
             r = g = b = n = 0
-            for sy in range(samples):
-                for sx in range(samples):
-                    c = sample(px * scale + sx + 0.5, py * scale + sy + 0.5)
+            for oy in offsets:
+                for ox in offsets:
+                    c = sample(px * scale + ox, py * scale + oy)
                     if c is not None:
                         r += c[0]
                         g += c[1]
@@ -189,9 +199,15 @@ def png(rows):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit("usage: make_icon.py OUTPUT-32.png [OUTPUT-16.png]")
-    for path, size in zip(sys.argv[1:], (32, 16)):
+    args = sys.argv[1:]
+    if len(args) == 3 and args[0] == "--size" and args[1].isdigit() and 8 <= int(args[1]) <= 1024:
+        with open(args[2], "wb") as f:
+            f.write(png(render(int(args[1]))))
+        return
+    if len(args) not in (1, 2) or args[0].startswith("--"):
+        sys.exit("usage: make_icon.py OUTPUT-32.png [OUTPUT-16.png]\n"
+                 "       make_icon.py --size PIXELS OUTPUT.png")
+    for path, size in zip(args, (32, 16)):
         with open(path, "wb") as f:
             f.write(png(render(size)))
 

@@ -139,7 +139,12 @@ void PaintMark(HDC hdc, const RECT& box, DWORD kind, const ButtonState& s, bool 
 void PaintCheckOrRadio(HWND hwnd, HDC hdc, const ButtonState& s, const RECT& rc) {
   PaintControlBackground(hwnd, hdc, rc);
   const DWORD kind = Kind(hwnd);
-  const int size = std::min(13, static_cast<int>(rc.bottom - rc.top));
+  // The box is 13 pixels beside the 16-pixel system font, 4 from its label; both follow the
+  // font, so that a label keeps its room in the smaller font of a small screen.
+  TEXTMETRIC tm{};
+  GetTextMetrics(hdc, &tm);
+  const int size = std::min(static_cast<int>(tm.tmHeight) * 13 / 16, static_cast<int>(rc.bottom - rc.top));
+  const int gap = std::max(2, static_cast<int>(tm.tmHeight) / 4);
   const bool leftText = (StyleOf(hwnd) & BS_LEFTTEXT) != 0;
   RECT box;
   box.top = rc.top + (rc.bottom - rc.top - size) / 2;
@@ -148,8 +153,8 @@ void PaintCheckOrRadio(HWND hwnd, HDC hdc, const ButtonState& s, const RECT& rc)
   box.right = box.left + size;
   PaintMark(hdc, box, kind, s, IsWindowEnabled(hwnd) != FALSE);
   RECT textArea = rc;
-  if (leftText) textArea.right = box.left - 4;
-  else textArea.left = box.right + 4;
+  if (leftText) textArea.right = box.left - gap;
+  else textArea.left = box.right + gap;
   const RECT used = DrawLabel(hdc, hwnd, textArea, DT_LEFT);
   if (s.focused && used.right > used.left) {
     const RECT focus = Inflated(used, 1, 0);

@@ -445,14 +445,15 @@ HMENU BuildSystemMenu(DWORD style) {
   return menu;
 }
 
-// Grays the standard items that do not apply to the window as it is now. Moving, sizing and
-// maximizing are not offered by this window system, nor is a task list, so they stay gray.
+// Grays the standard items that do not apply to the window as it is now. Sizing and maximizing
+// are not offered by this window system, nor is a task list, so they stay gray; an icon keeps
+// its place along the bottom of the screen.
 void UpdateSystemMenu(HWND hwnd, HMENU menu) {
   const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
   const bool iconic = IsIconic(hwnd) != FALSE;
   auto set = [menu](UINT id, bool enabled) { EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED)); };
   set(SC_RESTORE, iconic);
-  set(SC_MOVE, false);
+  set(SC_MOVE, !iconic);
   set(SC_SIZE, false);
   set(SC_MINIMIZE, (style & WS_MINIMIZEBOX) != 0 && !iconic);
   set(SC_MAXIMIZE, false);

@@ -142,6 +142,7 @@ void ResetForTests() {
   c.cursor = {};
   c.lastClickWindow = nullptr;
   c.modalDepth = 0;
+  c.readyKnown = false;
   c.idleHook = nullptr;
   c.display.reset();
   CloseMachineLink();

@@ -55,23 +55,46 @@ void DefaultPaint(HWND hwnd) {
 // its first item highlighted.
 void OpenSystemMenu(HWND hwnd, bool fromKeyboard = false) { telvane::controls::TrackSystemMenu(hwnd, fromKeyboard); }
 
-LRESULT NonClientButtonDown(HWND hwnd, WPARAM hit) {
+// lParam packs a screen point as two signed 16-bit numbers.
+POINT ScreenPointOf(LPARAM lParam) {
+  return {static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+          static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+}
+
+// A press on the caption bar activates the window and starts moving it (SC_MOVE with HTCAPTION
+// in the low bits, as the classic system has it); an icon is only activated.
+LRESULT NonClientButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
   switch (hit) {
     case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); break;
     case HTSYSMENU: OpenSystemMenu(hwnd); break;
     case HTCAPTION:
+      SetActiveWindow(hwnd);
+      if (IsWindow(hwnd) && !IsIconic(hwnd)) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | static_cast<WPARAM>(HTCAPTION), lParam);
+      break;
     case HTBORDER: SetActiveWindow(hwnd); break;
     default: break;
   }
   return 0;
 }
 
-LRESULT SystemCommand(HWND hwnd, WPARAM command) {
+LRESULT SystemCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
   switch (command & 0xFFF0) {
     case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    default: break;   // moving, sizing and maximizing are not offered
+    case SC_MOVE: {
+      // From the caption: a drag from the press. From the menu: the keyboard moves the window.
+      const bool byKeyboard = static_cast<LRESULT>(command & 0x000F) != HTCAPTION;
+      POINT pointer{};
+      if (byKeyboard) {
+        GetCursorPos(&pointer);
+      } else {
+        pointer = ScreenPointOf(lParam);
+      }
+      TrackMove(hwnd, byKeyboard, pointer);   // top-level windows only
+      break;
+    }
+    default: break;   // sizing and maximizing are not offered
   }
   return 0;
 }
@@ -108,13 +131,9 @@ LRESULT NonClientActivate(HWND hwnd, WPARAM active) {
   return TRUE;
 }
 
-// lParam packs the screen point as two signed 16-bit numbers.
 LRESULT HitTest(HWND hwnd, LPARAM lParam) {
   Window* w = Find(hwnd);
-  if (!w) return HTNOWHERE;
-  POINT p{static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam))),
-          static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
-  return NonClientHitTest(*w, p);
+  return w ? NonClientHitTest(*w, ScreenPointOf(lParam)) : HTNOWHERE;
 }
 
 }  // namespace
@@ -136,19 +155,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCHITTEST: return HitTest(hwnd, lParam);
-    case WM_NCLBUTTONDOWN: return NonClientButtonDown(hwnd, wParam);
+    case WM_NCLBUTTONDOWN: return NonClientButtonDown(hwnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
       if (IsIconic(hwnd)) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);   // a double click on the icon
       } else if (wParam == HTSYSMENU) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       } else if (wParam == HTMINBUTTON) {
-        NonClientButtonDown(hwnd, wParam);   // a quick second click on the button still counts
+        NonClientButtonDown(hwnd, wParam, lParam);   // a quick second click on the button still counts
       }
       return 0;
     case WM_NCACTIVATE: return NonClientActivate(hwnd, wParam);
     case WM_ACTIVATE: return Activate(hwnd, wParam);
-    case WM_SYSCOMMAND: return SystemCommand(hwnd, wParam);
+    case WM_SYSCOMMAND: return SystemCommand(hwnd, wParam, lParam);
     case WM_SYSKEYDOWN: return SystemKey(hwnd, wParam);
     case WM_SYSCHAR: return SystemChar(hwnd, wParam);
     case WM_CTLCOLOR: return 0;   // the controls' own default look

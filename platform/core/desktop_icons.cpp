@@ -121,7 +121,7 @@ void PaintDesktopIcon(Window& w) {
   if (!ShowsDesktopIcon(w)) return;
   const int height = SlotHeight();
   // Transparent where neither the icon nor its label is: the desktop shows through.
-  w.iconSurface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSlotWidth, height));
+  w.iconSurface = NewWindowSurface(CAIRO_FORMAT_ARGB32, kSlotWidth, height);
   cairo_surface_t* surface = w.iconSurface.get();
 
   HICON icon = w.cls ? w.cls->icon : nullptr;

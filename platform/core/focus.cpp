@@ -49,6 +49,22 @@ void ActivateAfterLoss(HWND preferred) {
   if (c.focus) SetFocus(nullptr);
 }
 
+void PutFocusAside(Window& top) {
+  Core& c = State();
+  if (!c.focus || !IsDescendant(top.handle, c.focus)) return;
+  top.focusToRestore = c.focus;
+  SetFocus(nullptr);
+}
+
+void GiveFocusBack(Window& top) {
+  const HWND hwnd = top.handle;
+  HWND target = top.focusToRestore;
+  top.focusToRestore = nullptr;
+  const Window* w = Find(target);
+  if (!w || !IsDescendant(hwnd, target) || !IsReallyVisible(*w) || !InputAllowed(target)) target = hwnd;
+  if (State().focus != target) SetFocus(target);
+}
+
 void ForgetWindow(HWND hwnd) {
   Core& c = State();
   if (c.focus == hwnd) c.focus = nullptr;

@@ -74,13 +74,14 @@ void Minimize(Window& w) {
   CurrentDisplay().showWindow(reinterpret_cast<std::uintptr_t>(hwnd), true);
   CurrentDisplay().setIconic(reinterpret_cast<std::uintptr_t>(hwnd), true);
   ShowDesktopIcon(w);
-  if (c.focus && IsDescendant(hwnd, c.focus)) SetFocus(nullptr);
+  PutFocusAside(w);
   SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
   if (c.active == hwnd) ActivateAfterLoss(w.owner);
 }
 
 void Restore(Window& w, bool activate) {
   HWND hwnd = w.handle;
+  Core& c = State();
   bool wasIconic = w.iconic;
   w.iconic = false;
   w.style &= ~WS_MINIMIZE;
@@ -95,7 +96,11 @@ void Restore(Window& w, bool activate) {
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
                 MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
   }
-  if (activate && Find(hwnd)) SetActiveWindow(hwnd);
+  if (!activate || !Find(hwnd)) return;
+  // An icon that was active already took the keys itself: activating it again changes nothing,
+  // so the focus is given back here either way.
+  if (c.active != hwnd) SetActiveWindow(hwnd);
+  if (Window* again = Find(hwnd); again && c.active == hwnd) GiveFocusBack(*again);
 }
 
 // Shows or hides without touching the minimized state.
@@ -176,6 +181,13 @@ HWND TopLevelAt(POINT screen) {
     if ((w->style & WS_VISIBLE) && ShowsDesktopIcon(*w) && Contains(DesktopIconRect(*w), screen)) return h;
   }
   return nullptr;
+}
+
+void MovedOnScreen(HWND hwnd, POINT topLeft) {
+  Window* w = Find(hwnd);
+  if (!w || w->isChild() || w->iconic || (w->rect.left == topLeft.x && w->rect.top == topLeft.y)) return;
+  w->rect = {topLeft.x, topLeft.y, topLeft.x + (w->rect.right - w->rect.left), topLeft.y + (w->rect.bottom - w->rect.top)};
+  SendSizeAndMove(hwnd, false, true);
 }
 
 HWND WindowAt(POINT screen) {
@@ -302,7 +314,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       if (!ShowsDesktopIcon(*w)) CurrentDisplay().moveWindow(reinterpret_cast<std::uintptr_t>(hwnd), now);
       if (sized) EnsureSurface(*w);
     }
-    if (redraw || !w->isChild() || sized) {
+    // A top-level window that only moved keeps its pixels, which move with it.
+    if (sized || (w->isChild() && redraw)) {
       InvalidateWindow(*w, nullptr, true, true);
       w->ncDirty = true;
     }

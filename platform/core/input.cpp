@@ -55,22 +55,32 @@ class Sink final : public display::EventSink {
   void closeEvent(display::NativeId id) override {
     PostMessage(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)), WM_SYSCOMMAND, SC_CLOSE, 0);
   }
+  void movedEvent(display::NativeId id, POINT topLeft) override {
+    MovedOnScreen(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)), topLeft);
+  }
   void sessionEndEvent() override {
     // Every top-level window hears that the session ends, and the program ends with it.
     std::vector<HWND> tops = State().topLevels;
     for (HWND top : tops) SendMessage(top, WM_ENDSESSION, TRUE, 0);
     std::exit(0);
   }
-  // While another program has the keyboard, the active window keeps its place and its focus
-  // and only its caption shows that it is not the one that takes the keys.
+  // While another program has the keyboard, the active window keeps its place among ours, its
+  // caption shows that it is not the one that takes the keys, and the focus leaves it: no caret
+  // blinks and no blink wakes the program. The keyboard coming back brings the focus back to
+  // the window that had it. A system-modal window keeps the keyboard whatever the screen's
+  // focus does (the display holds all input for it).
   void activateEvent(display::NativeId id, bool active) override {
     HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id));
     Window* w = Find(hwnd);
     if (!w) return;
     if (!active) {
-      if (State().active == hwnd && w->active) SendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
+      if (State().active != hwnd || !w->active || State().sysModal) return;
+      SendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
+      if (Window* again = Find(hwnd)) PutFocusAside(*again);
     } else if (State().active == hwnd) {
-      if (!w->active) SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+      if (w->active) return;
+      SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+      if (Window* again = Find(hwnd); again && !again->iconic) GiveFocusBack(*again);
     } else if (InputAllowed(hwnd)) {
       SetActiveWindow(hwnd);
     }
@@ -218,6 +228,10 @@ bool MouseToMessage(const InputEvent& e, MSG* msg, bool remove) {
 }  // namespace
 
 std::unique_ptr<display::EventSink> MakeEventSink() { return std::make_unique<Sink>(); }
+
+void ReleaseMouseButtons() {
+  for (int vk : {VK_LBUTTON, VK_RBUTTON, 0x04}) UpdateKey(vk, false);
+}
 
 bool InputAllowed(HWND hwnd) {
   Core& c = State();

@@ -65,6 +65,9 @@ struct Window {
 
   bool iconic = false;
   bool active = false;       // caption drawn active
+  // Top-level windows: the window inside that had the focus when the window was minimized or the
+  // keyboard went to another program; it gets the focus back.
+  HWND focusToRestore = nullptr;
   bool destroying = false;
 
   // Painting: the invalid part of the client area (client coordinates) and whether the
@@ -144,6 +147,10 @@ struct Core {
   int sendDepth = 0;    // SendMessage calls running
   int modalDepth = 0;
   unsigned long wakeups = 0;
+  // What the loop's last poll() found readable, until the next retrieval reads it.
+  bool readyKnown = false;
+  bool displayReady = false;
+  bool machineReady = false;
   std::function<bool()> idleHook;
 
   std::unique_ptr<display::Display> display;
@@ -192,13 +199,27 @@ RECT DesktopIconRect(const Window& w);   // on the screen
 // Painting (paint.cpp)
 void InvalidateWindow(Window& w, const RECT* clientRect, bool erase, bool withChildren);
 void InvalidateAreaOfParent(const Window& w);   // after a child moved, hid or died
+// A surface for a top-level window (or its desktop icon) of width x height of the layer's
+// pixels: device pixels underneath, at the display's scale.
+SurfacePtr NewWindowSurface(cairo_format_t format, int width, int height);
 void EnsureSurface(Window& top);
 void PresentWindow(Window& top, RECT windowRect);
 HWND NextWindowToPaint();
 void PaintNonClientNow(Window& w);
 
+// A window manager moved a top-level window (geometry.cpp): the core follows.
+void MovedOnScreen(HWND hwnd, POINT topLeft);
+
+// The user moves a top-level window (move.cpp): by dragging its caption from `pointer`, or by
+// the keyboard.
+void TrackMove(HWND hwnd, bool byKeyboard, POINT pointer);
+
 // Focus and activation (focus.cpp)
 void ActivateAfterLoss(HWND leaving);
+// Takes the focus out of a top-level window, remembering where it was; gives it back there (or
+// to the window itself when that one is gone, disabled or hidden).
+void PutFocusAside(Window& top);
+void GiveFocusBack(Window& top);
 void ForgetWindow(HWND hwnd);   // focus, capture, active, sys-modal no longer point at it
 
 // Timers (timers.cpp)
@@ -209,6 +230,8 @@ void KillTimersOf(HWND hwnd);
 std::unique_ptr<display::EventSink> MakeEventSink();
 bool TakeInput(MSG* msg, HWND filter, UINT min, UINT max, bool remove);
 bool InputAllowed(HWND hwnd);
+// Forgets the pressed mouse buttons (their release went to another program).
+void ReleaseMouseButtons();
 
 // The machine registry (machine_link.cpp): top-level windows of this process are published with
 // their class and properties; foreign handles are reached through it.

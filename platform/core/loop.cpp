@@ -4,6 +4,8 @@
 // then WM_PAINT for windows with an invalid area, then WM_TIMER for due timers. When nothing is
 // there, GetMessage gives the idle hook a chance and then blocks in poll() on the display's
 // descriptor, the machine socket and the next timer deadline: an idle program does not wake.
+// A source is read only when poll() says it has something: the one that woke the loop, or, when
+// the loop looks without having slept, what a poll() that does not wait finds.
 #include <poll.h>
 
 #include <cerrno>
@@ -32,10 +34,52 @@ namespace {
 
 bool InRange(UINT message, UINT min, UINT max) { return (min == 0 && max == 0) || (message >= min && message <= max); }
 
+struct Sources {
+  pollfd fds[2]{};
+  nfds_t count = 0;
+  int display = -1;   // index in fds, -1 when the display has no descriptor
+  int machine = -1;
+};
+
+Sources SourcesToWatch() {
+  Core& c = State();
+  Sources s;
+  int displayFd = c.display ? c.display->fd() : -1;
+  if (displayFd >= 0) {
+    s.display = static_cast<int>(s.count);
+    s.fds[s.count++] = {displayFd, POLLIN, 0};
+  }
+  int machineFd = MachineFd();
+  if (machineFd >= 0) {
+    s.machine = static_cast<int>(s.count);
+    s.fds[s.count++] = {machineFd, POLLIN, 0};
+  }
+  return s;
+}
+
+bool Readable(const Sources& s, int index) {
+  return index >= 0 && (s.fds[index].revents & (POLLIN | POLLERR | POLLHUP)) != 0;
+}
+
+// What the last poll() found, to be read by the next retrieval.
+void NoteReady(const Sources& s) {
+  Core& c = State();
+  c.readyKnown = true;
+  c.displayReady = s.display < 0 || Readable(s, s.display);
+  c.machineReady = Readable(s, s.machine);
+}
+
 void PollSources() {
   Core& c = State();
-  if (c.display) c.display->dispatchEvents();
-  ReceiveMachineMessages();
+  if (!c.readyKnown) {
+    Sources s = SourcesToWatch();
+    if (s.count > 0 && poll(s.fds, s.count, 0) < 0) return;
+    NoteReady(s);
+  }
+  c.readyKnown = false;
+  // A display without a descriptor (the headless screen) delivers as it is given input.
+  if (c.display && c.displayReady) c.display->dispatchEvents();
+  if (c.machineReady) ReceiveMachineMessages();
 }
 
 bool TakePosted(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
@@ -85,12 +129,7 @@ bool Retrieve(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
 // Sleeps until a descriptor is readable or the next timer is due.
 void Block() {
   Core& c = State();
-  pollfd fds[2];
-  nfds_t count = 0;
-  int displayFd = c.display ? c.display->fd() : -1;
-  if (displayFd >= 0) fds[count++] = {displayFd, POLLIN, 0};
-  int machineFd = MachineFd();
-  if (machineFd >= 0) fds[count++] = {machineFd, POLLIN, 0};
+  Sources sources = SourcesToWatch();
   int timeout = -1;
   Clock& clock = GetClock();
   if (std::optional<std::uint64_t> due = NextTimerDue()) {
@@ -98,12 +137,13 @@ void Block() {
     timeout = *due <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(*due - now, 24u * 3600u * 1000u));
     if (clock.isVirtual()) timeout = -1;
   }
-  if (timeout < 0 && count == 0 && clock.isVirtual()) {
+  if (timeout < 0 && sources.count == 0 && clock.isVirtual()) {
     std::fprintf(stderr, "message loop: nothing can ever arrive (virtual clock, no idle hook)\n");
     std::abort();
   }
-  int r = poll(fds, count, timeout);
+  int r = poll(sources.fds, sources.count, timeout);
   if (r < 0 && errno != EINTR) std::perror("poll");
+  if (r >= 0) NoteReady(sources);
   ++c.wakeups;
 }
 

@@ -137,14 +137,22 @@ void InvalidateAreaOfParent(const Window& w) {
   InvalidateWindow(*p, &w.rect, true, true);
 }
 
+SurfacePtr NewWindowSurface(cairo_format_t format, int width, int height) {
+  const int scale = CurrentDisplay().scale();
+  SurfacePtr surface(cairo_image_surface_create(format, width * scale, height * scale));
+  cairo_surface_set_device_scale(surface.get(), scale, scale);
+  return surface;
+}
+
 void EnsureSurface(Window& top) {
   int width = std::max(1, static_cast<int>(top.rect.right - top.rect.left));
   int height = std::max(1, static_cast<int>(top.rect.bottom - top.rect.top));
-  if (top.surface && cairo_image_surface_get_width(top.surface.get()) == width &&
-      cairo_image_surface_get_height(top.surface.get()) == height) {
+  const int scale = CurrentDisplay().scale();
+  if (top.surface && cairo_image_surface_get_width(top.surface.get()) == width * scale &&
+      cairo_image_surface_get_height(top.surface.get()) == height * scale) {
     return;
   }
-  SurfacePtr fresh(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  SurfacePtr fresh = NewWindowSurface(CAIRO_FORMAT_RGB24, width, height);
   // A new surface starts white; its owner repaints it entirely.
   cairo_t* cr = cairo_create(fresh.get());
   cairo_set_source_rgb(cr, 1, 1, 1);

@@ -9,8 +9,11 @@
 // a backend implements only what it can do. The core never includes a backend header: it gets
 // its display from CreateDisplay (factory.cpp), or a test installs one.
 //
-// Coordinates are screen pixels. Window rectangles are whole windows, non-client area included.
-// Texts are in code page 1252; a backend converts them for its native side.
+// Coordinates are the layer's screen pixels. On a HiDPI screen one of them is scale() device
+// pixels each way: a backend multiplies on its native side and divides what it reports, and the
+// surfaces it is given hold device pixels (their cairo device scale is scale()), so the programs
+// keep working in their own pixels. Window rectangles are whole windows, non-client area
+// included. Texts are in code page 1252; a backend converts them for its native side.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +49,8 @@ class EventSink {
   virtual void iconicEvent(NativeId window, bool iconic) = 0;
   // The window manager asked to close the window.
   virtual void closeEvent(NativeId window) = 0;
+  // The window manager moved the window: its top-left corner is now at `topLeft`.
+  virtual void movedEvent(NativeId /*window*/, POINT /*topLeft*/) {}
   // The native window gained the input focus, or lost it to a window of another program (a
   // move of the focus between this program's own windows is reported as the gain alone).
   virtual void activateEvent(NativeId window, bool active) = 0;
@@ -63,6 +68,8 @@ class Display {
   virtual void attach(EventSink* sink) { sink_ = sink; }
 
   virtual SIZE screenSize() const { return {640, 480}; }
+  // Device pixels per layer pixel, each way: 1, or 2 and more on a HiDPI screen.
+  virtual int scale() const { return 1; }
 
   virtual void createWindow(NativeId, RECT /*rect*/, DWORD /*style*/, DWORD /*exStyle*/) {}
   // Told right after createWindow, before the window is first shown: its owner (0: none) and
@@ -79,6 +86,10 @@ class Display {
   // Where other programs' desktop icons are on the screen, so that a new icon takes a free slot.
   virtual std::vector<RECT> foreignIcons() { return {}; }
   virtual void moveWindow(NativeId, RECT /*rect*/) {}
+  // The user moves the window (a drag of its caption from `screen`, or the keyboard): a window
+  // manager that moves windows takes over and reports the result as movedEvent. Returns false
+  // when none does, and the core moves the window itself.
+  virtual bool beginManagedMove(NativeId, POINT /*screen*/, bool /*keyboard*/) { return false; }
   virtual void raiseWindow(NativeId) {}
   virtual void setTitle(NativeId, const std::string& /*cp1252*/) {}
   // The window's pixels changed in `windowRect` (window coordinates): copy them from

@@ -12,6 +12,8 @@ namespace {
 // Screen DCs answer the display's size; the core sets it at start-up.
 SIZE g_screen{640, 480};
 constexpr int kScreenDpi = 96;
+// Screens of fewer lines take the smaller system font.
+constexpr int kSmallScreenLines = 480;
 constexpr int kPrinterDpi = 300;
 
 DWORD PackPoint(POINT p) {
@@ -41,7 +43,12 @@ DWORD ExchangePoint(HDC hdc, POINT value, POINT& (*member)(DcState&)) {
 }  // namespace
 
 void telvane::gdi::SetScreenSize(int width, int height) {
-  if (width > 0 && height > 0) g_screen = SIZE{width, height};
+  if (width <= 0 || height <= 0) return;
+  g_screen = SIZE{width, height};
+  const bool small = height < kSmallScreenLines;
+  if ((SystemLogFont().lfHeight > 0) == small) return;
+  UseSmallSystemFont(small);
+  RefreshStockFonts();
 }
 
 HDC CreateCompatibleDC(HDC) {

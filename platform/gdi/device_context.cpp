@@ -35,11 +35,14 @@ void DeviceContext::resetContext(cairo_surface_t* surface, RECT clip) {
   target_ = surface;
   cr_.reset(cairo_create(surface));
   if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
-    // Never draw outside the surface, whatever the caller's clip says.
+    // Never draw outside the surface, whatever the caller's clip says. A window's surface holds
+    // device pixels under a device scale; the DC works in the units above it.
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
     clip.left = std::max(clip.left, 0);
     clip.top = std::max(clip.top, 0);
-    clip.right = std::min(clip.right, cairo_image_surface_get_width(surface));
-    clip.bottom = std::min(clip.bottom, cairo_image_surface_get_height(surface));
+    clip.right = std::min(clip.right, static_cast<LONG>(cairo_image_surface_get_width(surface) / scaleX));
+    clip.bottom = std::min(clip.bottom, static_cast<LONG>(cairo_image_surface_get_height(surface) / scaleY));
   }
   clip_ = clip;
   state_.clip.reset();

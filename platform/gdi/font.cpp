@@ -16,8 +16,12 @@
 namespace telvane::gdi {
 namespace {
 
-// The system font: Nimbus Sans Bold with an em of 13 pixels.
+// The system font: Nimbus Sans Bold with an em of 13 pixels (16-pixel lines, 8 wide on
+// average), or on a screen of fewer than 480 lines, with lines 12 pixels high, as the displays
+// of that size had it.
 constexpr int kSystemFontEm = 13;
+constexpr int kSmallSystemFontCell = 12;
+bool g_smallSystemFont = false;
 
 struct FaceMapping {
   const char* classicName;   // what GetTextFace answers
@@ -140,9 +144,12 @@ std::string CacheKey(const LOGFONT& lf) {
 
 }  // namespace
 
+void UseSmallSystemFont(bool small) { g_smallSystemFont = small; }
+
 LOGFONT SystemLogFont() {
   LOGFONT lf;
-  lf.lfHeight = -kSystemFontEm;
+  // A positive height asks for the cell (line) height, a negative one for the em.
+  lf.lfHeight = g_smallSystemFont ? kSmallSystemFontCell : -kSystemFontEm;
   lf.lfWeight = FW_BOLD;
   lf.lfCharSet = ANSI_CHARSET;
   lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
@@ -150,8 +157,11 @@ LOGFONT SystemLogFont() {
   return lf;
 }
 
-std::shared_ptr<const RealizedFont> RealizedFont::Realize(const LOGFONT& logFont) {
+std::shared_ptr<const RealizedFont> RealizedFont::Realize(const LOGFONT& requested) {
   static std::map<std::string, std::weak_ptr<const RealizedFont>> cache;
+  // A height of 0 asks for the system font's size, which follows the screen.
+  LOGFONT logFont = requested;
+  if (logFont.lfHeight == 0) logFont.lfHeight = SystemLogFont().lfHeight;
   std::string key = CacheKey(logFont);
   if (auto found = cache[key].lock()) return found;
   auto font = std::make_shared<RealizedFont>();

@@ -14,7 +14,9 @@
 //   tmAveCharWidth    = round(mean advance of a-z and A-Z), the dialog base unit average
 //   tmMaxCharWidth    = the widest advance of the characters 0x20..0xFF
 // Advances are whole logical units (hinted metrics, then rounded), so text widths are sums of
-// integers. For Nimbus Sans Bold at 13 pixels this gives 16 and 8: the system font.
+// integers. For Nimbus Sans Bold at 13 pixels this gives 16 and 8: the system font; asked for
+// 12-pixel lines (the system font of screens under 480 lines), 12 and 6. A height of 0 is the
+// system font's.
 #pragma once
 
 #include <cairo.h>
@@ -80,7 +82,9 @@ class RealizedFont {
   bool strikeOut_ = false;
 };
 
-// The logical font of the system font (stock SYSTEM_FONT).
+// The logical font of the system font (stock SYSTEM_FONT): the 13-pixel em, or a 12-pixel
+// line height once UseSmallSystemFont(true) was called for a screen of fewer than 480 lines.
 LOGFONT SystemLogFont();
+void UseSmallSystemFont(bool small);
 
 }  // namespace telvane::gdi

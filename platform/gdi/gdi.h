@@ -144,7 +144,9 @@ const TEXTMETRIC& SystemFontMetrics();
 SIZE DialogBaseUnits();
 
 // The screen size that GetDeviceCaps(HORZRES/VERTRES) answers for screen and memory DCs; the
-// core sets it from the display (640 x 480 until then).
+// core sets it from the display (640 x 480 until then). A screen of fewer than 480 lines takes a
+// system font 12 pixels high instead of 16, so dialog units shrink with it; the stock fonts
+// follow the change (no window should exist while the screen changes).
 void SetScreenSize(int width, int height);
 
 // An icon from straight (not premultiplied) 0xAARRGGBB pixels, rows top to bottom.

@@ -58,10 +58,15 @@ HGDIOBJ Swap(ObjectRef<T>& slot, T* object) {
   return previous;
 }
 
+std::array<HGDIOBJ, kStockCount>& StockHandles() {
+  static std::array<HGDIOBJ, kStockCount> handles{};
+  return handles;
+}
+
 }  // namespace
 
 GdiObject* StockObject(int index) {
-  static std::array<HGDIOBJ, kStockCount> handles{};
+  auto& handles = StockHandles();
   if (index < 0 || index >= kStockCount) return nullptr;
   if (handles[index] == nullptr) {
     std::unique_ptr<GdiObject> object = MakeStock(index);
@@ -70,6 +75,18 @@ GdiObject* StockObject(int index) {
     handles[index] = RegisterObject(std::move(object));
   }
   return FindObject(handles[index]);
+}
+
+void RefreshStockFonts() {
+  for (int index = OEM_FIXED_FONT; index <= SYSTEM_FIXED_FONT; ++index) {
+    auto* font = FindAs<Font>(StockHandles()[index]);
+    if (font == nullptr) continue;
+    LOGFONT lf = StockLogFont(index);
+    if (auto realized = RealizedFont::Realize(lf)) {
+      font->logFont = lf;
+      font->realized = std::move(realized);
+    }
+  }
 }
 
 Bitmap* StockBitmap() {

@@ -69,6 +69,9 @@ class Icon : public GdiObject {
 // A stock object of the given index (GetStockObject), created on first use.
 GdiObject* StockObject(int index);
 
+// Realizes the stock fonts again after the system font changed with the screen.
+void RefreshStockFonts();
+
 // The 1 x 1 bitmap a new memory DC holds.
 Bitmap* StockBitmap();
 

@@ -332,6 +332,10 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   const unsigned char* data = cairo_image_surface_get_data(surface);
   if (data == nullptr) return CLR_INVALID;
   int stride = cairo_image_surface_get_stride(surface);
-  std::uint32_t pixel = *reinterpret_cast<const std::uint32_t*>(data + p.y * stride + p.x * 4);
+  // The top-left device pixel of the point on a surface of a HiDPI screen.
+  double scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+  const int column = static_cast<int>(p.x * scaleX), row = static_cast<int>(p.y * scaleY);
+  std::uint32_t pixel = *reinterpret_cast<const std::uint32_t*>(data + row * stride + column * 4);
   return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }

@@ -16,7 +16,7 @@ namespace telvane::test {
 
 class KitFixture : public testing::Test {
  protected:
-  explicit KitFixture(SIZE screen = {640, 480}) : h_(Harness::Options{screen, {}}) {
+  explicit KitFixture(SIZE screen = {640, 480}, int scale = 1) : h_(Harness::Options{screen, {}, scale}) {
     ChooseColourScheme();
     module_ = resources::ZelkModule();
     WNDCLASS wc;

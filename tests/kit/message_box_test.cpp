@@ -243,6 +243,20 @@ TEST_F(MessageBoxTest, SystemModalBoxHoldsAllInputUntilAnswered) {
   ShowMessageBox(owner_, 1, "Plain", "Ok", 0);
 }
 
+// The screen's focus moving to another program's window while a system-modal box holds all
+// input takes nothing from the box: its button keeps the focus and Escape still answers it.
+TEST_F(MessageBoxTest, SystemModalBoxKeepsTheKeysWhenTheScreensFocusMoves) {
+  h_.thenModal([&](HWND box) {
+    HWND focused = GetFocus();
+    EXPECT_TRUE(IsChild(box, focused));
+    h_.display().keyboardFocus(reinterpret_cast<std::uintptr_t>(box), false);
+    h_.pump();
+    EXPECT_EQ(GetFocus(), focused);
+    pressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(ShowMessageBox(owner_, 1, "You have mail", "Read|Cancel", 1), 0);
+}
+
 TEST_F(MessageBoxTest, NestedBoxesKeepTheirOwnTextsAndLabels) {
   h_.thenModal([&](HWND outer) {
     h_.thenModal([&](HWND inner) {
@@ -342,6 +356,104 @@ TEST_P(MessageBoxPainting, PanelTitleAndButtonsHaveTheirOutlines) {
 
 INSTANTIATE_TEST_SUITE_P(Kit, MessageBoxPainting, testing::Values(350, 480),
                          [](const testing::TestParamInfo<int>& info) { return "Screen" + std::to_string(info.param); });
+
+// Lines of a text laid out as the box lays it out, in the font of a fresh DC of `window`.
+std::vector<std::string> BoxLines(HWND window, const std::string& text, int width) {
+  HDC hdc = GetDC(window);
+  std::string broken = kit::BreakLongWords(hdc, text, width);
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t brk; (brk = broken.find("\r\n", at)) != std::string::npos; at = brk + 2) {
+    lines.push_back(broken.substr(at, brk - at));
+  }
+  lines.push_back(broken.substr(at));
+  ReleaseDC(window, hdc);
+  return lines;
+}
+
+int WidthOf(HWND window, const std::string& text) {
+  HDC hdc = GetDC(window);
+  const int width = LOWORD(GetTextExtent(hdc, text.c_str(), static_cast<int>(text.size())));
+  ReleaseDC(window, hdc);
+  return width;
+}
+
+struct BreakCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> lines;   // the lines the breaks make (DrawText's own breaks not applied)
+};
+
+// A path breaks after its last "/" that fits; a word without one (or with one only at its start)
+// breaks after its last character that fits; words that fit and the breaks the text has stay.
+TEST_F(MessageBoxTest, WordsWiderThanALineBreakAtASlashElseAnywhere) {
+  const int width = WidthOf(owner_, "/srv/phone/USER0001/");
+  const BreakCase cases[] = {
+      {"path", "/srv/phone/USER0001/260105091500.MSG", {"/srv/phone/USER0001/", "260105091500.MSG"}},
+      {"no slash", "abcdefghijklmnopqrstuvwxyz", {}},
+      {"words that fit", "Unable to create\r\nmessage file", {"Unable to create", "message file"}},
+  };
+  for (const BreakCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> lines = BoxLines(owner_, c.text, width);
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_LE(WidthOf(owner_, line), width) << line;
+      EXPECT_FALSE(line.empty());
+      joined += line;
+    }
+    std::string expected = c.text;
+    std::erase(expected, '\r');
+    std::erase(expected, '\n');
+    EXPECT_EQ(joined, expected) << "nothing lost";
+    if (!c.lines.empty()) {
+      EXPECT_EQ(lines, c.lines);
+    } else {
+      EXPECT_GT(lines.size(), 1u);
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_GT(WidthOf(owner_, lines[i] + lines[i + 1].substr(0, 1)), width) << "as much as fits";
+      }
+    }
+  }
+}
+
+// An error about a long path shows all of it on every screen: the box grows downwards as far as
+// the lines need, and stays on the screen.
+class MessageBoxLongText : public KitFixture, public testing::WithParamInterface<ScreenCase> {
+ protected:
+  MessageBoxLongText() : KitFixture(GetParam().device, GetParam().scale) {}
+};
+
+TEST_P(MessageBoxLongText, GrowsToShowEveryLineOfALongPath) {
+  const std::string text = "Error writing message file\r\n/srv/telephone/office/second-floor/USER0001/"
+                           "some/deeper/folder/of/the/office/share/260105091500.MSG";
+  h_.thenModal([&](HWND box) {
+    EXPECT_EQ(Harness::misfits(box), "");
+    HWND control = GetDlgItem(box, IDC_MSGBOX_TEXT);
+    RECT room;
+    GetClientRect(control, &room);
+    HDC hdc = GetDC(control);
+    const std::string broken = kit::BreakLongWords(hdc, text, room.right);
+    RECT needed{0, 0, room.right, 0};
+    const int height = DrawText(hdc, broken.c_str(), -1, &needed, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+    ReleaseDC(control, hdc);
+    RECT templateRoom{0, 0, 0, 30};   // the text control's height in the template
+    MapDialogRect(box, &templateRoom);
+    EXPECT_GT(height, templateRoom.bottom) << "more lines than the template has room for";
+    EXPECT_GE(room.bottom, height) << "every line shows";
+    const RECT textRect = ChildRect(box, IDC_MSGBOX_TEXT);
+    const RECT button = ChildRect(box, IDC_MSGBOX_BUTTON1);
+    EXPECT_GT(button.top, textRect.bottom) << "the button stays below the text";
+    const RECT panel = ChildRect(box, IDC_MSGBOX_PANEL);
+    EXPECT_GT(panel.bottom, button.bottom) << "the panel holds the button";
+    h_.snapshotScreen(std::string("message-box-long-") + GetParam().name + ".png");
+    pressKey(VK_ESCAPE);
+  });
+  ShowMessageBox(owner_, 1, text.c_str(), "Ok", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, MessageBoxLongText, testing::ValuesIn(kEveryScreen),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace telvane::test

@@ -33,6 +33,33 @@ TEST(GdiFonts, SystemFontGivesTheClassicDialogMetrics) {
   EXPECT_STREQ(face, "System");
 }
 
+// A screen of fewer than 480 lines takes a system font 12 pixels high, and the dialog units
+// shrink with it; the stock font a DC holds follows, and a taller screen brings the 16 back.
+TEST(GdiFonts, SmallScreensTakeASystemFontTwelvePixelsHigh) {
+  struct Case {
+    int lines;
+    SIZE base;
+  };
+  for (Case c : {Case{350, {6, 12}}, Case{479, {6, 12}}, Case{480, {8, 16}}, Case{768, {8, 16}}}) {
+    SCOPED_TRACE(c.lines);
+    telvane::gdi::SetScreenSize(640, c.lines);
+    EXPECT_EQ(telvane::gdi::DialogBaseUnits(), c.base);
+    ImageDc image;
+    TEXTMETRIC tm;
+    ASSERT_TRUE(GetTextMetrics(image.hdc(), &tm));
+    EXPECT_EQ(tm.tmHeight, c.base.cy);
+    EXPECT_EQ(HIWORD(GetTextExtent(image.hdc(), "Telvane", 7)), c.base.cy);
+    // A font of height 0 is the system font's size.
+    HFONT plain = CreateFont(0, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Helv");
+    HGDIOBJ old = SelectObject(image.hdc(), plain);
+    ASSERT_TRUE(GetTextMetrics(image.hdc(), &tm));
+    EXPECT_EQ(tm.tmHeight, c.base.cy);
+    SelectObject(image.hdc(), old);
+    DeleteObject(plain);
+  }
+  telvane::gdi::SetScreenSize(640, 480);
+}
+
 TEST(GdiFonts, ExtentsAreWholeAdditiveAndStable) {
   ImageDc image;
   DWORD first = GetTextExtent(image.hdc(), "Telvane", 7);

@@ -28,6 +28,10 @@ std::tm StartTime(const std::tm& given) {
 COLORREF PixelOf(cairo_surface_t* surface, int x, int y) {
   if (!surface) return 0xFFFFFFFF;
   cairo_surface_flush(surface);
+  double scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+  x = static_cast<int>(x * scaleX);
+  y = static_cast<int>(y * scaleY);
   int w = cairo_image_surface_get_width(surface);
   int h = cairo_image_surface_get_height(surface);
   if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFFFF;
@@ -65,7 +69,7 @@ Harness::Harness(const Options& options) : clock_(StartTime(options.localTime)) 
   system::SetDefaultDeviceProvider(nullptr);
 
   core::SetClock(&clock_);
-  auto headless = std::make_unique<display::HeadlessDisplay>(options.screen);
+  auto headless = std::make_unique<display::HeadlessDisplay>(options.screen, options.scale);
   display_ = headless.get();
   core::InstallDisplay(std::move(headless));
   core::SetIdleHook([this] { return onIdle(); });
@@ -288,8 +292,11 @@ bool Harness::snapshot(HWND hwnd, const std::string& name, std::source_location 
   cairo_surface_t* surface = display_->surface(id);
   RECT r;
   GetWindowRect(hwnd, &r);
-  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, static_cast<int>(r.right - r.left)),
-                                                     std::max(1, static_cast<int>(r.bottom - r.top)));
+  // In device pixels: on a screen of scale 2 the picture is twice as large.
+  const int scale = display_->scale();
+  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, scale * std::max(1, static_cast<int>(r.right - r.left)),
+                                                     scale * std::max(1, static_cast<int>(r.bottom - r.top)));
+  cairo_surface_set_device_scale(part, scale, scale);
   if (surface) {
     const RECT topRect = display_->rect(id);
     cairo_t* cr = cairo_create(part);
@@ -308,6 +315,46 @@ std::string Harness::withFixedTemporaryName(std::string text) const {
     text.replace(at, root_.size(), fixed);
   }
   return text;
+}
+
+namespace {
+
+std::string Describe(HWND hwnd, const RECT& r) {
+  char cls[64] = "";
+  GetClassName(hwnd, cls, sizeof cls);
+  return std::string(cls) + " " + std::to_string(GetDlgCtrlID(hwnd)) + " \"" + Harness::text(hwnd) + "\" (" +
+         std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+bool Within(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+void AppendCutChildren(HWND parent, std::string& out) {
+  RECT client;
+  GetClientRect(parent, &client);
+  POINT origin{0, 0};
+  ClientToScreen(parent, &origin);
+  const RECT area{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    GetWindowRect(child, &r);
+    if (!Within(r, area)) out += Describe(child, r) + " is cut by its parent; ";
+    AppendCutChildren(child, out);
+  }
+}
+
+}  // namespace
+
+std::string Harness::misfits(HWND top) {
+  std::string out;
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT r;
+  GetWindowRect(top, &r);
+  if (!Within(r, screen)) out += Describe(top, r) + " is off the screen; ";
+  AppendCutChildren(top, out);
+  return out;
 }
 
 bool Harness::snapshotScreen(const std::string& name, std::source_location where) {

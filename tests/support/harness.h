@@ -43,12 +43,23 @@
 
 namespace telvane::test {
 
+// The screens every window of the programs is checked on: the smallest they are made for, the
+// usual ones, and a HiDPI screen at twice the scale.
+struct ScreenCase {
+  SIZE device;
+  int scale;
+  const char* name;   // for test and picture names
+};
+inline constexpr ScreenCase kEveryScreen[] = {
+    {{640, 350}, 1, "640x350"}, {{640, 480}, 1, "640x480"}, {{1024, 768}, 1, "1024x768"}, {{1920, 1080}, 2, "1920x1080x2"}};
+
 class Harness {
  public:
   struct Options {
-    SIZE screen{640, 480};
+    SIZE screen{640, 480};   // in device pixels
     // The local time the virtual clock starts at (2026-01-05 09:00:00 when left zero).
     std::tm localTime{};
+    int scale = 1;   // device pixels per pixel of the programs, each way
   };
 
   Harness();
@@ -102,14 +113,15 @@ class Harness {
   static std::string text(HWND parent, int id);
   static bool visible(HWND hwnd) { return IsWindowVisible(hwnd) != FALSE; }
   static bool enabled(HWND hwnd) { return IsWindowEnabled(hwnd) != FALSE; }
-  // A pixel at client coordinates of `hwnd`, as its top-level window's surface holds it.
+  // A pixel at client coordinates of `hwnd`, as its top-level window's surface holds it (the
+  // top-left device pixel of it on a scaled screen).
   COLORREF pixel(HWND hwnd, int x, int y);
   COLORREF pixelInWindow(HWND hwnd, int x, int y);   // window coordinates (non-client area too)
   COLORREF screenPixel(int x, int y);
-  // A snapshot of a window (its whole window rectangle) or of the composited screen, compared
-  // with its committed reference (see tests/support/snapshot.h): `name` is the picture's file
-  // name, e.g. "setup_users.png". A difference or a missing reference fails the test here;
-  // the result says whether the picture matched.
+  // A snapshot of a window (its whole window rectangle) or of the composited screen, in device
+  // pixels, compared with its committed reference (see tests/support/snapshot.h): `name` is the
+  // picture's file name, e.g. "setup_users.png". A difference or a missing reference fails the
+  // test here; the result says whether the picture matched.
   bool snapshot(HWND hwnd, const std::string& name, std::source_location where = std::source_location::current());
   bool snapshotScreen(const std::string& name, std::source_location where = std::source_location::current());
   // `text` with the random end of the temporary folders' name ("/tmp/telvane-test-" and six
@@ -117,6 +129,10 @@ class Harness {
   // window before the snapshot, so that the picture is the same at every run.
   std::string withFixedTemporaryName(std::string text) const;
   const std::vector<UINT>& beeps() const { return display_->beeps(); }
+  // What of a top-level window does not fit: the window itself off the screen, or a window
+  // inside it cut by its parent's client area (hidden ones included, since they may show).
+  // Empty when everything fits.
+  static std::string misfits(HWND top);
   // Whether the program posted the quit message. Outside runProgram the harness takes the
   // message out of the queue (so pumping goes on) and remembers it here.
   bool quitPosted() const { return quitSeen_; }
@@ -136,5 +152,13 @@ class Harness {
   std::string root_, programDir_, windowsDir_, machineDir_;
   std::vector<std::pair<std::string, std::string>> savedEnv_;   // name, value ("\1" = unset)
 };
+
+// The harness's options for one of those screens.
+inline Harness::Options OptionsFor(const ScreenCase& screen) {
+  Harness::Options options;
+  options.screen = screen.device;
+  options.scale = screen.scale;
+  return options;
+}
 
 }  // namespace telvane::test

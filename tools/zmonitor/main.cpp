@@ -3,6 +3,7 @@
 //   zmonitor                          prints the notices the programs post to it
 //   zmonitor --forward [--interval SECONDS] [--no-inotify]
 //                                     forwards new telephone messages by e-mail (ZFORWARD.INI)
+//   zmonitor --help | --version
 //
 // It keeps one hidden top-level window of class ZelkMonitor on this machine. The setup program
 // posts it WM_USER+1 when the user list was saved; a client posts WM_TIMER after it sent a
@@ -38,10 +39,11 @@
 #include "platform/api.h"
 #include "platform/core/clock.h"
 #include "platform/display/display.h"
-#include "store/paths.h"
+#include "store/office_setting.h"
 #include "tools/zmonitor/folder_watch.h"
 #include "tools/zmonitor/forwarder.h"
 #include "tools/zmonitor/log.h"
+#include "version.h"
 
 namespace {
 
@@ -222,11 +224,23 @@ bool InstallSignals() {
   return true;
 }
 
+constexpr const char* kUsage =
+    "usage: zmonitor\n"
+    "       zmonitor --forward [--interval SECONDS] [--no-inotify]\n"
+    "       zmonitor --help | --version\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: zmonitor\n"
-               "       zmonitor --forward [--interval SECONDS] [--no-inotify]\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+int Help() {
+  std::fputs(kUsage, stdout);
+  std::fputs("Prints the notices the programs of this machine post to the monitor, or with\n"
+             "--forward mails the office's new telephone messages (ZFORWARD.INI).\n"
+             "See zmonitor(1).\n",
+             stdout);
+  return 0;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -252,6 +266,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string_view option = argc > 1 ? argv[1] : "";
+  if (option == "--help") return Help();
+  if (option == "--version") {
+    std::printf("zmonitor (Telvane) %s\n", TELVANE_VERSION);
+    return 0;
+  }
   Options options;
   if (!ParseOptions(argc, argv, options)) return Usage();
   if (!InstallSignals()) {
@@ -261,7 +281,12 @@ int main(int argc, char** argv) {
 
   static ForwardService service;
   if (options.forward) {
-    auto opened = fw::Forwarder::Open(telvane::store::ProgramDirectory(), &fw::MakeSmtpSender);
+    const telvane::store::Office& office = telvane::store::ThisOffice();
+    if (!office.problem.empty()) {
+      std::fprintf(stderr, "zmonitor: %s\n", office.problem.c_str());
+      return 1;
+    }
+    auto opened = fw::Forwarder::Open(office.dir, &fw::MakeSmtpSender);
     if (!opened) {
       std::fprintf(stderr, "zmonitor: %s\n", opened.error.c_str());
       return 1;

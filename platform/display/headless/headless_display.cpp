@@ -6,7 +6,8 @@
 
 namespace telvane::display {
 
-HeadlessDisplay::HeadlessDisplay(SIZE screen) : screen_(screen) {}
+HeadlessDisplay::HeadlessDisplay(SIZE device, int scale)
+    : device_(device), scale_(std::max(1, scale)), screen_{device.cx / scale_, device.cy / scale_} {}
 
 HeadlessDisplay::~HeadlessDisplay() {
   for (auto& w : windows_) {
@@ -66,6 +67,19 @@ void HeadlessDisplay::moveWindow(NativeId id, RECT rect) {
   if (Native* n = find(id)) n->rect = rect;
 }
 
+bool HeadlessDisplay::beginManagedMove(NativeId id, POINT screen, bool keyboard) {
+  if (!managesMoves_) return false;
+  moveRequests_.push_back({id, screen, keyboard});
+  return true;
+}
+
+void HeadlessDisplay::managerMoved(NativeId id, POINT topLeft) {
+  Native* n = find(id);
+  if (!n) return;
+  n->rect = {topLeft.x, topLeft.y, topLeft.x + (n->rect.right - n->rect.left), topLeft.y + (n->rect.bottom - n->rect.top)};
+  if (sink_) sink_->movedEvent(id, topLeft);
+}
+
 void HeadlessDisplay::raiseWindow(NativeId id) {
   auto it = std::find_if(windows_.begin(), windows_.end(), [id](const Native& n) { return n.id == id; });
   if (it != windows_.end()) std::rotate(it, it + 1, windows_.end());
@@ -101,6 +115,10 @@ void HeadlessDisplay::wheel(int delta, POINT screen) {
 
 void HeadlessDisplay::requestClose(NativeId id) {
   if (sink_) sink_->closeEvent(id);
+}
+
+void HeadlessDisplay::keyboardFocus(NativeId id, bool ours) {
+  if (sink_) sink_->activateEvent(id, ours);
 }
 
 unsigned char HeadlessDisplay::CharacterOf(int vk, unsigned mods) {
@@ -203,7 +221,8 @@ bool HeadlessDisplay::isShown(NativeId id) const {
 }
 
 cairo_surface_t* HeadlessDisplay::compositeScreen() const {
-  cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, screen_.cx, screen_.cy);
+  cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, device_.cx, device_.cy);
+  cairo_surface_set_device_scale(screen, scale_, scale_);
   cairo_t* cr = cairo_create(screen);
   // The desktop: the classic background colour.
   cairo_set_source_rgb(cr, 0x00 / 255.0, 0x80 / 255.0, 0x80 / 255.0);

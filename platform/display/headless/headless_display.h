@@ -1,7 +1,8 @@
-// The headless screen: a virtual screen of TELVANE_SCREEN pixels ("640x350"; 640x480 when unset)
-// for tests and snapshots. It keeps the backing surface of every top-level window that the core
-// presents, composites the screen in z-order on demand, records the bell and the clipboard, and
-// lets a test inject keyboard and mouse input, which it hands to the core at once.
+// The headless screen: a virtual screen of TELVANE_SCREEN device pixels ("640x350"; 640x480 when
+// unset) at the scale of TELVANE_SCALE (or the one its size calls for), for tests and snapshots.
+// It keeps the backing surface of every top-level window that the core presents, composites the
+// screen in z-order on demand, records the bell and the clipboard, and lets a test inject
+// keyboard and mouse input, which it hands to the core at once.
 #pragma once
 
 #include <cairo.h>
@@ -15,12 +16,14 @@ namespace telvane::display {
 
 class HeadlessDisplay final : public Display {
  public:
-  explicit HeadlessDisplay(SIZE screen = {640, 480});
+  // A screen of `device` pixels, `scale` of them to one of the layer's each way.
+  explicit HeadlessDisplay(SIZE device = {640, 480}, int scale = 1);
   ~HeadlessDisplay() override;
-  // The size from TELVANE_SCREEN ("WIDTHxHEIGHT"), or 640x480.
+  // The device size from TELVANE_SCREEN ("WIDTHxHEIGHT"), or 640x480.
   static SIZE ScreenFromEnvironment();
 
   SIZE screenSize() const override { return screen_; }
+  int scale() const override { return scale_; }
   void createWindow(NativeId id, RECT rect, DWORD style, DWORD exStyle) override;
   void destroyWindow(NativeId id) override;
   void showWindow(NativeId id, bool visible) override;
@@ -30,6 +33,18 @@ class HeadlessDisplay final : public Display {
   bool managesIcons() override { return managesIcons_; }
   void setManagesIcons(bool manages) { managesIcons_ = manages; }
   void moveWindow(NativeId id, RECT rect) override;
+  // Without a window manager the core moves windows itself; a test can make the screen behave
+  // as if one did (setManagesMoves(true)): it then records each move handed to it, and
+  // managerMoved() reports a move the manager made.
+  bool beginManagedMove(NativeId id, POINT screen, bool keyboard) override;
+  void setManagesMoves(bool manages) { managesMoves_ = manages; }
+  struct MoveRequest {
+    NativeId id;
+    POINT at;
+    bool keyboard;
+  };
+  const std::vector<MoveRequest>& moveRequests() const { return moveRequests_; }
+  void managerMoved(NativeId id, POINT topLeft);
   void raiseWindow(NativeId id) override;
   void setTitle(NativeId id, const std::string& title) override;
   void present(NativeId id, cairo_surface_t* surface, RECT windowRect) override;
@@ -44,6 +59,8 @@ class HeadlessDisplay final : public Display {
   void mouse(MouseAction action, MouseButton button, POINT screen);
   void wheel(int delta, POINT screen);
   void requestClose(NativeId id);
+  // The keyboard goes to a window of another program (false), or comes back to this one.
+  void keyboardFocus(NativeId id, bool ours);
 
   // Keyboard input as a user makes it. `mods` combines kShift, kControl and kAlt: the modifier
   // keys go down before the key and up after it, and the key carries the character a US
@@ -73,7 +90,8 @@ class HeadlessDisplay final : public Display {
   cairo_surface_t* surface(NativeId id) const;
   RECT rect(NativeId id) const;
 
-  // The whole screen (desktop colour where no window is) as a new surface the caller destroys.
+  // The whole screen (desktop colour where no window is) as a new surface the caller destroys,
+  // in device pixels.
   cairo_surface_t* compositeScreen() const;
 
  private:
@@ -89,13 +107,17 @@ class HeadlessDisplay final : public Display {
   Native* find(NativeId id);
   const Native* find(NativeId id) const;
 
-  SIZE screen_;
+  SIZE device_;
+  int scale_;
+  SIZE screen_;   // in the layer's pixels
   std::vector<Native> windows_;   // bottom to top
   std::vector<UINT> beeps_;
   std::string clipboard_;
   NativeId grab_ = 0;
   POINT cursor_{};
   bool managesIcons_ = false;
+  bool managesMoves_ = false;
+  std::vector<MoveRequest> moveRequests_;
 };
 
 }  // namespace telvane::display

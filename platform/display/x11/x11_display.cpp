@@ -14,7 +14,9 @@
 #include "platform/core/window.h"
 #include "platform/display/x11/x11_native.h"
 #include <X11/XKBlib.h>
+#include <X11/Xresource.h>
 #include <X11/extensions/shape.h>
+#include "platform/display/scale.h"
 #include "platform/display/x11/x11_text.h"
 #include "platform/system/system.h"
 
@@ -53,13 +55,36 @@ const char* const kAtomNames[] = {
     "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
     "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_PING", "_NET_ACTIVE_WINDOW", "_MOTIF_WM_HINTS",
     "UTF8_STRING", "CLIPBOARD", "TARGETS", "TEXT", "TIMESTAMP", "TELVANE_CLIPBOARD", "WM_S0",
-    "_TELVANE_DESKTOP_ICON", "MULTIPLE", "CLIPBOARD_MANAGER", "SAVE_TARGETS"};
-static_assert(sizeof(kAtomNames) / sizeof(kAtomNames[0]) == 27);
+    "_TELVANE_DESKTOP_ICON", "MULTIPLE", "CLIPBOARD_MANAGER", "SAVE_TARGETS", "_NET_WM_MOVERESIZE",
+    "_NET_SUPPORTED"};
+static_assert(sizeof(kAtomNames) / sizeof(kAtomNames[0]) == 29);
+
+// _NET_WM_MOVERESIZE directions: a move with the pointer, and one with the keyboard.
+constexpr long kMoveResizeMove = 8;
+constexpr long kMoveResizeMoveKeyboard = 10;
 
 int Width(RECT r) { return std::max(1, static_cast<int>(r.right - r.left)); }
 int Height(RECT r) { return std::max(1, static_cast<int>(r.bottom - r.top)); }
 
 bool SameSize(RECT a, RECT b) { return Width(a) == Width(b) && Height(a) == Height(b); }
+
+// The resolution the desktop states for its fonts (the Xft.dpi resource), 0 when none.
+double StatedDpi(::Display* dpy) {
+  const char* resources = XResourceManagerString(dpy);
+  if (!resources) return 0;
+  XrmInitialize();
+  XrmDatabase db = XrmGetStringDatabase(resources);
+  if (!db) return 0;
+  char* type = nullptr;
+  XrmValue value{};
+  double dpi = 0;
+  if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+    dpi = std::strtod(value.addr, nullptr);
+    if (!(dpi > 0 && dpi < 10000)) dpi = 0;
+  }
+  XrmDestroyDatabase(db);
+  return dpi;
+}
 
 }  // namespace
 
@@ -81,6 +106,8 @@ std::unique_ptr<Display> OpenX11Display(std::string* error) {
 X11Display::X11Display(::Display* dpy) : dpy_(dpy) {
   screen_ = DefaultScreen(dpy_);
   root_ = RootWindow(dpy_, screen_);
+  const SIZE device{DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)};
+  scale_ = ScaleFromEnvironment(ScaleForScreen(StatedDpi(dpy_), device), device);
   XSetErrorHandler(IgnoreProtocolError);
   XSetIOErrorHandler(NoteIoError);
   XSetIOErrorExitHandler(dpy_, ContinueAfterIoError, this);
@@ -178,7 +205,7 @@ X11Display::Native* X11Display::findX(::Window xid) {
 }
 
 SIZE X11Display::screenSize() const {
-  return {DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)};
+  return {DisplayWidth(dpy_, screen_) / scale_, DisplayHeight(dpy_, screen_) / scale_};
 }
 
 bool X11Display::windowManagerRunning() { return XGetSelectionOwner(dpy_, atoms_[kWmS0]) != 0; }
@@ -202,10 +229,12 @@ void X11Display::createWindow(NativeId id, RECT rect, DWORD style, DWORD exStyle
   a.override_redirect = n.popup ? True : False;
   a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                  PointerMotionMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
-  n.xid = XCreateWindow(dpy_, root_, rect.left, rect.top, Width(rect), Height(rect), 0, CopyFromParent,
-                        InputOutput, CopyFromParent, CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWEventMask,
-                        &a);
-  n.target = cairo_xlib_surface_create(dpy_, n.xid, DefaultVisual(dpy_, screen_), Width(rect), Height(rect));
+  const RECT d = device(rect);
+  n.xid = XCreateWindow(dpy_, root_, d.left, d.top, Width(d), Height(d), 0, CopyFromParent, InputOutput,
+                        CopyFromParent, CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWEventMask, &a);
+  n.target = cairo_xlib_surface_create(dpy_, n.xid, DefaultVisual(dpy_, screen_), Width(d), Height(d));
+  // The presented surfaces carry the same device scale: copying between them is pixel for pixel.
+  cairo_surface_set_device_scale(n.target, scale_, scale_);
 
   // The core draws the caption bar and the border: ask the window manager for none of its own.
   long motif[5] = {kMotifHintsDecorations, 0, 0, 0, 0};
@@ -264,11 +293,12 @@ void X11Display::describeWindow(NativeId id, NativeId owner, const std::string& 
 void X11Display::setSizeHints(const Native& n) {
   XSizeHints* h = XAllocSizeHints();
   if (!h) return;
+  const RECT d = device(n.rect);
   h->flags = PPosition | USPosition | PMinSize | PMaxSize | PWinGravity;
-  h->x = n.rect.left;
-  h->y = n.rect.top;
-  h->min_width = h->max_width = Width(n.rect);
-  h->min_height = h->max_height = Height(n.rect);
+  h->x = d.left;
+  h->y = d.top;
+  h->min_width = h->max_width = Width(d);
+  h->min_height = h->max_height = Height(d);
   h->win_gravity = StaticGravity;
   XSetWMNormalHints(dpy_, n.xid, h);
   XFree(h);
@@ -349,7 +379,8 @@ std::vector<RECT> X11Display::foreignIcons() {
     if (data) XFree(data);
     XWindowAttributes a{};
     if (!marked || !XGetWindowAttributes(dpy_, children[i], &a) || a.map_state != IsViewable) continue;
-    icons.push_back({a.x, a.y, a.x + a.width, a.y + a.height});
+    icons.push_back({a.x / scale_, a.y / scale_, (a.x + a.width + scale_ - 1) / scale_,
+                     (a.y + a.height + scale_ - 1) / scale_});
   }
   if (children) XFree(children);
   return icons;
@@ -365,12 +396,56 @@ void X11Display::moveWindow(NativeId id, RECT rect) {
   if (lost_ || !n) return;
   bool resized = !SameSize(n->rect, rect);
   n->rect = rect;
+  const RECT d = device(rect);
   if (resized) {
     setSizeHints(*n);
-    cairo_xlib_surface_set_size(n->target, Width(rect), Height(rect));
+    cairo_xlib_surface_set_size(n->target, Width(d), Height(d));
   }
-  XMoveResizeWindow(dpy_, n->xid, rect.left, rect.top, Width(rect), Height(rect));
+  // Where the server says the window is, before this request, is stale from now on.
+  n->moveSerial = NextRequest(dpy_);
+  XMoveResizeWindow(dpy_, n->xid, d.left, d.top, Width(d), Height(d));
   settle();
+}
+
+bool X11Display::beginManagedMove(NativeId id, POINT screen, bool keyboard) {
+  Native* n = find(id);
+  if (lost_ || !n || n->popup || !windowManagerRunning() || !managerSupports(atoms_[kNetWmMoveResize])) return false;
+  // The manager takes the pointer for the drag: the grab of our button press must go first.
+  XUngrabPointer(dpy_, CurrentTime);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = n->xid;
+  e.xclient.message_type = atoms_[kNetWmMoveResize];
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = screen.x * scale_;
+  e.xclient.data.l[1] = screen.y * scale_;
+  e.xclient.data.l[2] = keyboard ? kMoveResizeMoveKeyboard : kMoveResizeMove;
+  e.xclient.data.l[3] = keyboard ? 0 : Button1;
+  e.xclient.data.l[4] = 1;   // a request from an application
+  XSendEvent(dpy_, root_, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+  settle();
+  return true;
+}
+
+// Whether the running window manager lists the hint among those it supports.
+bool X11Display::managerSupports(Atom hint) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(dpy_, root_, atoms_[kNetSupported], 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    found = std::find(atoms, atoms + count, hint) != atoms + count;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+RECT X11Display::device(RECT r) const {
+  return {r.left * scale_, r.top * scale_, r.right * scale_, r.bottom * scale_};
 }
 
 void X11Display::raiseWindow(NativeId id) {
@@ -493,7 +568,7 @@ void X11Display::beep(UINT) {
 
 void X11Display::setCursorPos(POINT p) {
   if (lost_) return;
-  XWarpPointer(dpy_, 0, root_, 0, 0, 0, 0, p.x, p.y);
+  XWarpPointer(dpy_, 0, root_, 0, 0, 0, 0, p.x * scale_, p.y * scale_);
   settle();
 }
 
@@ -571,7 +646,8 @@ void X11Display::handle(XEvent& e) {
       break;
     case Expose:
       if (Native* n = findX(e.xexpose.window)) {
-        RECT r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
+        RECT r{e.xexpose.x / scale_, e.xexpose.y / scale_, (e.xexpose.x + e.xexpose.width + scale_ - 1) / scale_,
+               (e.xexpose.y + e.xexpose.height + scale_ - 1) / scale_};
         if (n->shown) {
           copyToWindow(*n, r);
         } else if (sink_) {
@@ -597,6 +673,7 @@ void X11Display::handle(XEvent& e) {
     case UnmapNotify:
       if (Native* n = findX(e.xunmap.window)) n->mapped = false;
       break;
+    case ConfigureNotify: handleConfigure(e.xconfigure); break;
     default: break;
   }
 }

@@ -6,12 +6,10 @@
 
 namespace telvane::display {
 
-// Screen coordinates as the core knows the window: its rectangle plus the offset in the window.
-// A window manager that placed the window elsewhere does not confuse the core's hit testing.
-POINT X11Display::screenPoint(::Window w, int x, int y) {
-  if (const Native* n = findX(w)) return {n->rect.left + x, n->rect.top + y};
-  return {x, y};
-}
+// The pointer's place on the screen, in the layer's pixels. The core knows where each window is
+// (a window manager's moves reach it as ConfigureNotify), so the root position is exact even
+// while a window moves under the pointer.
+POINT X11Display::screenPoint(int xRoot, int yRoot) const { return {xRoot / scale_, yRoot / scale_}; }
 
 void X11Display::handleKey(XKeyEvent& e) {
   lastTime_ = e.time;
@@ -39,12 +37,12 @@ void X11Display::handleButton(XButtonEvent& e) {
   if (!sink_) return;
   if (e.button == Button4 || e.button == Button5) {
     // The wheel: each notch is a press and a release of button 4 (away) or 5 (towards).
-    if (e.type == ButtonPress) sink_->wheelEvent(e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, screenPoint(e.window, e.x, e.y));
+    if (e.type == ButtonPress) sink_->wheelEvent(e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, screenPoint(e.x_root, e.y_root));
     return;
   }
   if (button == MouseButton::None) return;
   MouseAction action = e.type == ButtonPress ? MouseAction::Down : MouseAction::Up;
-  sink_->mouseEvent(action, button, screenPoint(e.window, e.x, e.y));
+  sink_->mouseEvent(action, button, screenPoint(e.x_root, e.y_root));
 }
 
 void X11Display::handleMotion(XMotionEvent& e) {
@@ -57,7 +55,7 @@ void X11Display::handleMotion(XMotionEvent& e) {
     e = next.xmotion;
   }
   lastTime_ = e.time;
-  if (sink_) sink_->mouseEvent(MouseAction::Move, MouseButton::None, screenPoint(e.window, e.x, e.y));
+  if (sink_) sink_->mouseEvent(MouseAction::Move, MouseButton::None, screenPoint(e.x_root, e.y_root));
 }
 
 void X11Display::handleFocus(XFocusChangeEvent& e) {
@@ -98,6 +96,24 @@ void X11Display::handleProperty(XPropertyEvent& e) {
     n->iconic = iconic;
     if (sink_) sink_->iconicEvent(n->id, iconic);
   }
+}
+
+// A window manager moved a window (a drag of its own, or a placement of its choice). Reports of
+// the server from before our latest move request are stale and left alone; so is the place of a
+// desktop icon, which the core chose.
+void X11Display::handleConfigure(XConfigureEvent& e) {
+  Native* n = findX(e.window);
+  if (!n || n->popup || n->iconic || e.serial < n->moveSerial || !sink_) return;
+  int x = e.x, y = e.y;
+  if (!e.send_event) {
+    // Relative to the parent, which is a manager's frame when one reparents the window.
+    ::Window child = 0;
+    if (!XTranslateCoordinates(dpy_, n->xid, root_, 0, 0, &x, &y, &child)) return;
+  }
+  const POINT at{x / scale_, y / scale_};
+  if (at.x == n->rect.left && at.y == n->rect.top) return;
+  n->rect = {at.x, at.y, at.x + (n->rect.right - n->rect.left), at.y + (n->rect.bottom - n->rect.top)};
+  sink_->movedEvent(n->id, at);
 }
 
 void X11Display::handleClientMessage(XClientMessageEvent& e) {

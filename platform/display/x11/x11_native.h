@@ -39,6 +39,7 @@ class X11Display final : public Display {
   bool ready() const { return epoll_ >= 0; }
 
   SIZE screenSize() const override;
+  int scale() const override { return scale_; }
   void createWindow(NativeId id, RECT rect, DWORD style, DWORD exStyle) override;
   void describeWindow(NativeId id, NativeId owner, const std::string& className) override;
   void destroyWindow(NativeId id) override;
@@ -47,6 +48,7 @@ class X11Display final : public Display {
   bool managesIcons() override { return windowManagerRunning(); }
   std::vector<RECT> foreignIcons() override;
   void moveWindow(NativeId id, RECT rect) override;
+  bool beginManagedMove(NativeId id, POINT screen, bool keyboard) override;
   void raiseWindow(NativeId id) override;
   void setTitle(NativeId id, const std::string& title) override;
   void present(NativeId id, cairo_surface_t* surface, RECT windowRect) override;
@@ -65,7 +67,8 @@ class X11Display final : public Display {
   struct Native {
     NativeId id = 0;
     ::Window xid = 0;
-    RECT rect{};
+    RECT rect{};             // in the layer's pixels; device() gives the server's
+    unsigned long moveSerial = 0;   // the request of our latest move
     DWORD style = 0;
     bool popup = false;      // override-redirect
     bool visible = false;    // shown by the core (mapped, or iconic under a window manager)
@@ -83,12 +86,15 @@ class X11Display final : public Display {
     kNetWmIconName, kNetWmPid, kNetWmWindowType, kNetWmWindowTypeNormal, kNetWmWindowTypeDialog,
     kNetWmWindowTypePopupMenu, kNetWmWindowTypeDropdownMenu, kNetWmPing, kNetActiveWindow,
     kMotifWmHints, kUtf8String, kClipboard, kTargets, kText, kTimestamp, kClipboardProperty,
-    kWmS0, kTelvaneDesktopIcon, kMultiple, kClipboardManager, kSaveTargets, kAtomCount
+    kWmS0, kTelvaneDesktopIcon, kMultiple, kClipboardManager, kSaveTargets, kNetWmMoveResize, kNetSupported,
+    kAtomCount
   };
 
   Native* find(NativeId id);
   Native* findX(::Window xid);
   void setSizeHints(const Native& n);
+  RECT device(RECT r) const;
+  bool managerSupports(Atom hint);
   void copyToWindow(Native& n, RECT r);
   void focus(Native& n);
   void map(Native& n);
@@ -105,16 +111,18 @@ class X11Display final : public Display {
   void handleFocus(XFocusChangeEvent& e);
   void handleProperty(XPropertyEvent& e);
   void handleClientMessage(XClientMessageEvent& e);
+  void handleConfigure(XConfigureEvent& e);
   void answerSelectionRequest(XSelectionRequestEvent& e);
   bool convertClipboard(::Window requestor, Atom target, Atom property);
   bool convertMultiple(::Window requestor, Atom property);
   void handClipboardToManager();
   bool waitForSelection(::Window w, XEvent* out);
   std::string readSelection(Atom target);
-  POINT screenPoint(::Window w, int x, int y);
+  POINT screenPoint(int xRoot, int yRoot) const;
 
   ::Display* dpy_;
   int screen_ = 0;
+  int scale_ = 1;   // device pixels per pixel of the layer
   ::Window root_ = 0;
   ::Window helper_ = 0;   // unmapped: the clipboard's owner and reader, the client leader
   Atom atoms_[kAtomCount]{};
