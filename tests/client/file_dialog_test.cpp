@@ -90,8 +90,7 @@ TEST_F(FileDialogTest, OpensOnTheCurrentFolderWithThePattern) {
     EXPECT_EQ(folders.size(), 4u);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 308)));
     // The path lies in the harness's temporary folder, whose name changes from run to run.
-    SetDlgItemText(dialog, kPath, h.withFixedTemporaryName(docs_).c_str());
-    UpdateWindow(dialog);
+    h.fixTemporaryName(dialog, kPath);
     h.snapshot(dialog, "file-dialog.png");
     SetDlgItemText(dialog, kPath, docs_.c_str());
     // An empty name cannot be accepted: Enter leaves the dialog open.

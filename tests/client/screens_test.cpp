@@ -14,9 +14,14 @@ std::string ScreenShotName(const std::string& window, const test::ScreenCase& sc
 
 class ClientScreens : public ReadingTest, public ::testing::WithParamInterface<test::ScreenCase> {
  protected:
-  ClientScreens() : ReadingTest(test::OptionsFor(GetParam())) {}
+  // The file name dialog lists the current folder: the program directory, the same at every run.
+  ClientScreens() : ReadingTest(test::OptionsFor(GetParam())), saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(h.programDir());
+  }
+  ~ClientScreens() override { std::filesystem::current_path(saved_); }
+  std::filesystem::path saved_;
 
-  // Checks the window and keeps a picture of the screen with it.
+  // Checks the window, and the snapshot of the screen with it.
   void Look(HWND top, const std::string& name) {
     SCOPED_TRACE(name);
     EXPECT_EQ(test::Harness::misfits(top), "");
@@ -59,6 +64,7 @@ TEST_P(ClientScreens, EveryWindowFitsTheScreen) {
   Then([this] { Look(hWndFrame, "reading"); });
   Then([this] { h.command(hDlgSheet, IDM_TOFILE); });
   ThenModal([this](HWND fileDialog) {
+    h.fixTemporaryName(fileDialog, 304);   // the path, in the harness's temporary folder
     Look(fileDialog, "file_dialog");
     QueueKey(VK_ESCAPE);
   });
@@ -68,6 +74,7 @@ TEST_P(ClientScreens, EveryWindowFitsTheScreen) {
   PassNotice("Sending telephone message to\r\nBob Adams");
   ThenModal([this](HWND box) {
     EXPECT_EQ(test::Harness::text(box, IDC_MSGBOX_TEXT).rfind("Unable to create message file\r\n", 0), 0u);
+    h.fixTemporaryName(box, IDC_MSGBOX_TEXT);   // the path, in the harness's temporary folder
     Look(box, "message_box");
     QueueKey(VK_RETURN);
   });

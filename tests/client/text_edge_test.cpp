@@ -148,8 +148,7 @@ TEST_P(ProgramDirectoryName, SendsAndNamesThePathInErrors) {
     EXPECT_EQ(text.substr(0, text.find("\r\n") + 2 + shown.size()), "Unable to create message file\r\n" + shown);
     EXPECT_EQ(system::Cp1252ToUtf8(shown), folder_ + "/USER0003/");
     // The path lies in the harness's temporary folder, whose name changes from run to run.
-    SetDlgItemText(box, IDC_MSGBOX_TEXT, h.withFixedTemporaryName(text).c_str());
-    UpdateWindow(box);
+    h.fixTemporaryName(box, IDC_MSGBOX_TEXT);
     h.snapshot(box, GetParam().snapshot);
     h.clickControl(box, IDC_MSGBOX_BUTTON1);
   });

@@ -317,6 +317,12 @@ std::string Harness::withFixedTemporaryName(std::string text) const {
   return text;
 }
 
+void Harness::fixTemporaryName(HWND window, int id) {
+  HWND shown = control(window, id);
+  SetWindowText(shown, withFixedTemporaryName(text(shown)).c_str());
+  UpdateWindow(window);
+}
+
 namespace {
 
 std::string Describe(HWND hwnd, const RECT& r) {

@@ -128,6 +128,8 @@ class Harness {
   // characters) as XXXXXX. A test whose window shows a path under them puts this text in the
   // window before the snapshot, so that the picture is the same at every run.
   std::string withFixedTemporaryName(std::string text) const;
+  // Control `id` of `window` shows its text so, drawn at once.
+  void fixTemporaryName(HWND window, int id);
   const std::vector<UINT>& beeps() const { return display_->beeps(); }
   // What of a top-level window does not fit: the window itself off the screen, or a window
   // inside it cut by its parent's client area (hidden ones included, since they may show).
