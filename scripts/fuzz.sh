@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for the given number of seconds.
+# Builds the libFuzzer targets with clang and runs each for the given number of seconds, starting
+# from the inputs kept in fuzz/corpus (which the normal test run replays once each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}

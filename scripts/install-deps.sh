@@ -18,6 +18,8 @@ packages=(
   cups-daemon cups-client
   # end-to-end tests on a virtual X server
   xvfb xdotool x11-apps x11-utils xclip imagemagick poppler-utils
+  # ...with keys of their own for the letters beyond ASCII that the tests type (xmodmap)
+  x11-xserver-utils
   # ...and under a window manager that minimizes, restores and closes windows
   openbox wmctrl
   # the start-up benchmark compares with a GTK dialog; the start-up instruction count (callgrind)

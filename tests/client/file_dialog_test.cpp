@@ -89,9 +89,10 @@ TEST_F(FileDialogTest, OpensOnTheCurrentFolderWithThePattern) {
     }
     EXPECT_EQ(folders.size(), 4u);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 308)));
-    const std::string shots = std::string(TELVANE_BINARY_DIR) + "/snapshots";
-    fs::create_directories(shots);
-    EXPECT_TRUE(h.snapshot(dialog, shots + "/file-dialog.png"));
+    // The path lies in the harness's temporary folder, whose name changes from run to run.
+    h.fixTemporaryName(dialog, kPath);
+    h.snapshot(dialog, "file-dialog.png");
+    SetDlgItemText(dialog, kPath, docs_.c_str());
     // An empty name cannot be accepted: Enter leaves the dialog open.
     TypeName(h, dialog, "");
   });

@@ -427,9 +427,7 @@ TEST_P(OptionsSnapshot, LooksOfTheDialog) {
   const Screen screen = GetParam();
   GivenOffice();
   InOptions([this, screen](HWND dialog) {
-    const std::string folder = std::string(TELVANE_BINARY_DIR) + "/snapshots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(h.snapshot(dialog, folder + "/" + screen.file));
+    h.snapshot(dialog, screen.file);
     RECT r;
     GetWindowRect(dialog, &r);
     EXPECT_EQ(r.left, (640 - (r.right - r.left) - 1) / 2);

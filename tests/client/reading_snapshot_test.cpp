@@ -1,18 +1,11 @@
-// Pictures of reading (written under the build folder's snapshots/): the sheet showing a new and
-// a kept message, and the sign-in dialog, on screens of 480 and 350 lines; and the pixels that
-// prove their outlines.
+// Snapshots of reading: the sheet showing a new and a kept message, and the sign-in dialog, on
+// screens of 480 and 350 lines; and the pixels that prove their outlines.
 #include <array>
 
 #include "tests/client/reading_fixture.h"
 
 namespace telvane::client::testing {
 namespace {
-
-std::string SnapshotPath(const std::string& name) {
-  const std::string folder = std::string(TELVANE_BINARY_DIR) + "/snapshots";
-  std::filesystem::create_directories(folder);
-  return folder + "/" + name;
-}
 
 class ReadingSnapshot : public ReadingTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -65,7 +58,7 @@ TEST_P(ReadingSnapshot, SheetShowingNewAndKeptMessages) {
   Then([this] {
     UpdateWindow(hDlgSheet);
     EXPECT_EQ(Text(IDC_FROMTEXT), "Dana Price");
-    EXPECT_TRUE(h.snapshot(hWndFrame, SnapshotPath(Name("read_new"))));
+    h.snapshot(hWndFrame, Name("read_new"));
     // The message and the texts of the message are raised single outlines; the position bar,
     // the Delete box and the message scroll bar sunken double ones.
     EXPECT_EQ(Outline(hDlgSheet, IDC_MESSAGE, 2), Raised());
@@ -83,7 +76,7 @@ TEST_P(ReadingSnapshot, SheetShowingNewAndKeptMessages) {
   Then([this] {
     UpdateWindow(hDlgSheet);
     EXPECT_EQ(Text(IDC_FROMTEXT), "Kim Novak");
-    EXPECT_TRUE(h.snapshot(hWndFrame, SnapshotPath(Name("read_old"))));
+    h.snapshot(hWndFrame, Name("read_old"));
     EXPECT_EQ(Outline(hDlgSheet, IDC_MESSAGE, 2), Raised());
     EXPECT_EQ(Outline(hDlgSheet, IDC_POSITION, 3), Sunken());
   });
@@ -100,7 +93,7 @@ TEST_P(ReadingSnapshot, SignInDialog) {
   });
   ThenModal([this](HWND dialog) {
     UpdateWindow(dialog);
-    EXPECT_TRUE(h.snapshotScreen(SnapshotPath(Name("sign_in"))));
+    h.snapshotScreen(Name("sign_in"));
     EXPECT_EQ(h.pixel(dialog, 2, 2), CurrentColourScheme().face);
     EXPECT_EQ(Outline(dialog, IDC_USER_LIST, 3), Sunken());
     EXPECT_EQ(Outline(dialog, IDC_USER_PASSWORD, 3), Sunken());
@@ -111,7 +104,7 @@ TEST_P(ReadingSnapshot, SignInDialog) {
   });
   ThenModal([this](HWND dialog) {
     UpdateWindow(dialog);
-    EXPECT_TRUE(h.snapshotScreen(SnapshotPath(Name("sign_in_new"))));
+    h.snapshotScreen(Name("sign_in_new"));
     EXPECT_EQ(Outline(dialog, IDC_USER_NEWPASSWORD, 3), Sunken());
     // Where New was, only the face is left.
     const RECT gone = kit::ControlRectInClient(dialog, GetDlgItem(dialog, IDC_USER_NEW));

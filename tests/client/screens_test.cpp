@@ -1,6 +1,6 @@
 // Every window of the client on every kind of screen, from 640 x 350 to a HiDPI screen at twice
-// the scale: each lies on the screen and no control is cut by its parent. Pictures of the whole
-// screen go to the build folder's snapshots/screens/ (zelk_<window>_<screen>.png).
+// the scale: each lies on the screen and no control is cut by its parent; a snapshot of the whole
+// screen with each (zelk_<window>_<screen>.png).
 #include <filesystem>
 
 #include "tests/client/reading_fixture.h"
@@ -8,21 +8,24 @@
 namespace telvane::client::testing {
 namespace {
 
-std::string ScreenShotPath(const std::string& window, const test::ScreenCase& screen) {
-  const std::string folder = std::string(TELVANE_BINARY_DIR) + "/snapshots/screens";
-  std::filesystem::create_directories(folder);
-  return folder + "/zelk_" + window + "_" + screen.name + ".png";
+std::string ScreenShotName(const std::string& window, const test::ScreenCase& screen) {
+  return "zelk_" + window + "_" + screen.name + ".png";
 }
 
 class ClientScreens : public ReadingTest, public ::testing::WithParamInterface<test::ScreenCase> {
  protected:
-  ClientScreens() : ReadingTest(test::OptionsFor(GetParam())) {}
+  // The file name dialog lists the current folder: the program directory, the same at every run.
+  ClientScreens() : ReadingTest(test::OptionsFor(GetParam())), saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(h.programDir());
+  }
+  ~ClientScreens() override { std::filesystem::current_path(saved_); }
+  std::filesystem::path saved_;
 
-  // Checks the window and keeps a picture of the screen with it.
+  // Checks the window, and the snapshot of the screen with it.
   void Look(HWND top, const std::string& name) {
     SCOPED_TRACE(name);
     EXPECT_EQ(test::Harness::misfits(top), "");
-    EXPECT_TRUE(h.snapshotScreen(ScreenShotPath(name, GetParam())));
+    h.snapshotScreen(ScreenShotName(name, GetParam()));
   }
 };
 
@@ -61,6 +64,7 @@ TEST_P(ClientScreens, EveryWindowFitsTheScreen) {
   Then([this] { Look(hWndFrame, "reading"); });
   Then([this] { h.command(hDlgSheet, IDM_TOFILE); });
   ThenModal([this](HWND fileDialog) {
+    h.fixTemporaryName(fileDialog, 304);   // the path, in the harness's temporary folder
     Look(fileDialog, "file_dialog");
     QueueKey(VK_ESCAPE);
   });
@@ -70,6 +74,7 @@ TEST_P(ClientScreens, EveryWindowFitsTheScreen) {
   PassNotice("Sending telephone message to\r\nBob Adams");
   ThenModal([this](HWND box) {
     EXPECT_EQ(test::Harness::text(box, IDC_MSGBOX_TEXT).rfind("Unable to create message file\r\n", 0), 0u);
+    h.fixTemporaryName(box, IDC_MSGBOX_TEXT);   // the path, in the harness's temporary folder
     Look(box, "message_box");
     QueueKey(VK_RETURN);
   });
@@ -79,7 +84,7 @@ TEST_P(ClientScreens, EveryWindowFitsTheScreen) {
     ASSERT_TRUE(IsIconic(hWndFrame));
     const RECT icon = h.display().rect(reinterpret_cast<std::uintptr_t>(hWndFrame));
     EXPECT_EQ(icon.bottom, GetSystemMetrics(SM_CYSCREEN));
-    EXPECT_TRUE(h.snapshotScreen(ScreenShotPath("icon", GetParam())));
+    h.snapshotScreen(ScreenShotName("icon", GetParam()));
   });
   EXPECT_EQ(Run(), 0);
 }

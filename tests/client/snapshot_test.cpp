@@ -1,15 +1,9 @@
-// Pictures of the message sheet on the headless screen (written under the build folder's
-// snapshots/), and the pixels that prove its colours on both kinds of screen.
+// Snapshots of the message sheet on the headless screen, and the pixels that prove its colours on
+// both kinds of screen.
 #include "tests/client/client_fixture.h"
 
 namespace telvane::client::testing {
 namespace {
-
-std::string SnapshotPath(const std::string& name) {
-  const std::string folder = std::string(TELVANE_BINARY_DIR) + "/snapshots";
-  std::filesystem::create_directories(folder);
-  return folder + "/" + name;
-}
 
 struct Screen {
   int height;
@@ -40,7 +34,7 @@ TEST_P(SheetSnapshot, FilledFormInCompose) {
   Then([this, screen] {
     InvalidateRect(hDlgSheet, nullptr, TRUE);
     UpdateWindow(hDlgSheet);
-    EXPECT_TRUE(h.snapshot(hWndFrame, SnapshotPath(screen.file)));
+    h.snapshot(hWndFrame, screen.file);
     // The frame is placed by the sheet's size, and a sheet taller than the screen keeps its
     // caption bar in view.
     RECT frame;
@@ -83,7 +77,7 @@ TEST_F(ClientTest, HelpMenuSnapshot) {
   Then([] { UpdateWindow(hDlgSheet); });
   Press(IDC_HELP);
   Then([this] {
-    EXPECT_TRUE(h.snapshotScreen(SnapshotPath("zelk_help_menu.png")));
+    h.snapshotScreen("zelk_help_menu.png");
     QueueKey(VK_ESCAPE);
   });
   EXPECT_EQ(Run(), 0);

@@ -111,7 +111,7 @@ TEST_F(TextEdgeTest, TypedCharactersReachTheMessage) {
 
 struct Folder {
   const char* name;       // UTF-8, as the file system holds it
-  const char* snapshot;   // the error box's picture, under the build folder's snapshots/
+  const char* snapshot;   // the error box's snapshot
 };
 
 class ProgramDirectoryName : public TextEdgeTest, public ::testing::WithParamInterface<Folder> {
@@ -144,12 +144,12 @@ TEST_P(ProgramDirectoryName, SendsAndNamesThePathInErrors) {
   Press(IDC_SEND);
   PassNotice("Sending telephone message to\r\nCy Young");
   ThenModal([this, shown](HWND box) {
-    const std::string snapshots = std::string(TELVANE_BINARY_DIR) + "/snapshots";
-    std::filesystem::create_directories(snapshots);
-    EXPECT_TRUE(h.snapshot(box, snapshots + "/" + GetParam().snapshot));
     const std::string text = test::Harness::text(box, IDC_MSGBOX_TEXT);
     EXPECT_EQ(text.substr(0, text.find("\r\n") + 2 + shown.size()), "Unable to create message file\r\n" + shown);
     EXPECT_EQ(system::Cp1252ToUtf8(shown), folder_ + "/USER0003/");
+    // The path lies in the harness's temporary folder, whose name changes from run to run.
+    h.fixTemporaryName(box, IDC_MSGBOX_TEXT);
+    h.snapshot(box, GetParam().snapshot);
     h.clickControl(box, IDC_MSGBOX_BUTTON1);
   });
   EXPECT_EQ(Run("Ann Lee"), 0);

@@ -15,7 +15,7 @@ start_xvfb
 # --- the setup program, started from its directory -------------------------------------------
 start_program zsetup zsetup
 SETUP_PID=$PROGRAM_PID
-frame=$(timeout 10 xdotool search --sync --onlyvisible --name '^Telvane - Setup$' | head -n1) || true
+frame=$(window "Telvane - Setup") || true
 [ -n "$frame" ] || fail "the setup window is not shown"
 
 visible_windows() { xdotool search --onlyvisible --pid "$SETUP_PID" 2>/dev/null | wc -l; }
@@ -29,12 +29,12 @@ keys() { xdotool key --delay 30 "$@"; }
 add() {
   keys alt+a
   wait_for dialog_open || fail "Alt+A opened no dialog"
-  xdotool type --delay 20 "$1"
+  typed "$1"
   keys Return
   wait_for dialog_closed || fail "the dialog for '$1' did not close"
 }
 
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "the setup window"
 add "Ann Lee"
 keys alt+s
 wait_for test -s "$PHONE/ZELK.DAT" || fail "no user directory file after Alt+S"

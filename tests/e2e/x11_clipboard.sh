@@ -4,10 +4,9 @@
 source "$(dirname "$0")/lib/x11.bash"
 start_xvfb
 start_demo demo --copy
-wait_line demo '^minimize button'
 read -r ex ey <<<"$(field demo "control 101")"
 click_at "$ex" "$ey"
-xdotool type --delay 20 "Call Ann at the café"
+typed "Call Ann at the café"
 wait_line demo $'^edit: Call Ann at the caf\xe9$'
 read -r bx by <<<"$(field demo "control 102")"
 click_at "$bx" "$by"
@@ -24,8 +23,6 @@ printf 'theirs' | xclip -i -selection clipboard
 [ "$(timeout 10 xclip -o -selection clipboard)" = "theirs" ] || fail "the other program's copy"
 click_at "$bx" "$by"
 wait_count demo '^copied: ' 2
-for i in $(seq 100); do
-  [ "$(timeout 10 xclip -o -selection clipboard)" = "Call Ann at the café" ] && { echo ok; exit 0; }
-  sleep 0.05
-done
-fail "the second copy did not take the clipboard back"
+ours_again() { [ "$(timeout 10 xclip -o -selection clipboard)" = "Call Ann at the café" ]; }
+wait_for ours_again || fail "the second copy did not take the clipboard back"
+echo ok

@@ -5,7 +5,6 @@ source "$(dirname "$0")/lib/x11.bash"
 start_xvfb
 start_demo demo
 wait_line demo '^ready'
-wait_line demo '^minimize button'
 
 dialog=$(window "Demo Dialog")
 frame=$(window "Telvane - Ann Lee")
@@ -24,7 +23,7 @@ xprop -id "$dialog" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$frame")" || f
 # Typing into the edit field, an accented letter included (1252 inside: é is byte E9).
 read -r ex ey <<<"$(field demo "control 101")"
 click_at "$ex" "$ey"
-xdotool type --delay 20 "Ann é"
+typed "Ann é"
 wait_line demo $'^edit: Ann \xe9$'
 # Shift+digit is still the digit key; Backspace deletes.
 xdotool key BackSpace
@@ -37,10 +36,11 @@ read -r bx by <<<"$(field demo "control 102")"
 click_at "$bx" "$by"
 wait_line demo '^clicked: Ann $'
 
-shot=${TELVANE_SHOT:-/tmp/x11-shot.png}
+shot=$WORK/shot.png
 screenshot "$shot"
+keep_screenshot dialog
 # The caption bar is the layer's own: the frame's top rows are not the desktop's black.
 eval "$(xdotool getwindowgeometry --shell "$frame")"   # X, Y, WIDTH, HEIGHT
 colour=$(convert "$shot" -format "%[pixel:p{$((X + WIDTH / 2)),$((Y + 5))}]" info:)
 [ "$colour" != "black" ] && [ "$colour" != "srgb(0,0,0)" ] || fail "no caption bar drawn at the top of the frame"
-echo "ok (screenshot in $shot)"
+echo ok

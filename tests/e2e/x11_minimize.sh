@@ -6,7 +6,6 @@
 source "$(dirname "$0")/lib/x11.bash"
 start_xvfb 1024x768x24
 start_demo demo
-wait_line demo '^minimize button'
 frame=$(window "Telvane - Ann Lee")
 
 # geometry WINDOW: "X Y WIDTH HEIGHT MAPSTATE" as xwininfo reports them.
@@ -27,15 +26,16 @@ read -r fx fy fw fh _ <<<"$(geometry "$frame")"
 read -r mx my <<<"$(field demo "minimize button")"
 click_at "$mx" "$my"
 wait_for titled "ZELK - Ann Lee - 3 Messages" || fail "minimized title: $(property "$frame" _NET_WM_NAME)"
-[ "$(property "$frame" _NET_WM_ICON_NAME)" = '"ZELK - Ann Lee - 3 Messages"' ] || fail "minimized icon name"
-[ "$(property "$frame" WM_ICON_NAME)" = '"ZELK - Ann Lee - 3 Messages"' ] || fail "minimized WM_ICON_NAME"
+expect_property "$frame" _NET_WM_ICON_NAME '"ZELK - Ann Lee - 3 Messages"'
+expect_property "$frame" WM_ICON_NAME '"ZELK - Ann Lee - 3 Messages"'
 
 # The icon: the frame's window, shaped to the icon and its label, in the first slot.
 wait_for at_bottom_left || fail "no icon at the bottom left: $(geometry "$frame")"
 read -r ix iy iw ih _ <<<"$(geometry "$frame")"
-[ "$(pixel $((ix + iw / 2)) $((iy + 19)))" = "srgb(255,255,255)" ] ||
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+wait_for pixel_is $((ix + iw / 2)) $((iy + 19)) "srgb(255,255,255)" ||
   fail "the icon's face is not drawn: $(pixel $((ix + iw / 2)) $((iy + 19)))"
-[ "$(pixel $((ix + 2)) $((iy + 2)))" = "srgb(0,0,0)" ] || fail "the icon's corner hides the desktop"
+wait_for pixel_is $((ix + 2)) $((iy + 2)) "srgb(0,0,0)" || fail "the icon's corner hides the desktop"
 keep_screenshot icon
 
 # A double click on the icon restores the frame where it was, with its own caption.
@@ -52,13 +52,10 @@ xdotool windowmap --sync "$frame"
 wait_for titled "Telvane - Ann Lee" || fail "a map from outside did not restore: $(property "$frame" _NET_WM_NAME)"
 wait_for where_it_was || fail "mapped at $(geometry "$frame")"
 
-# Icons of two programs take two slots side by side. (The pointer moves away first: a move to
-# where it already is never completes.)
-xdotool mousemove --sync 500 500
+# Icons of two programs take two slots side by side.
 click_at "$mx" "$my"
 wait_for at_bottom_left || fail "no icon after the third minimize"
 start_demo other --at 400 10
-wait_line other '^minimize button'
 other_frame=$(xdotool search --all --pid "$DEMO_PID" --name "^Telvane - Ann Lee\$" | head -n1)
 read -r ox oy <<<"$(field other "minimize button")"
 click_at "$ox" "$oy"

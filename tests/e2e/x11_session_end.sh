@@ -8,10 +8,9 @@ save_and_end() {   # NAME HOW
   local name=$1 how=$2
   start_demo "$name" --save "$WORK/$name.txt"
   local pid=$DEMO_PID
-  wait_line "$name" '^minimize button'
   read -r ex ey <<<"$(field "$name" "control 101")"
   click_at "$ex" "$ey"
-  xdotool type --delay 20 "unsaved note"
+  typed "unsaved note"
   wait_line "$name" '^edit: unsaved note$'
   case $how in
     term) kill -TERM "$pid" ;;

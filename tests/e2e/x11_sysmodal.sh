@@ -4,9 +4,7 @@
 source "$(dirname "$0")/lib/x11.bash"
 start_xvfb
 start_demo modal --sysmodal --at 10 10
-wait_line modal '^minimize button'
 start_demo other --at 500 10
-wait_line other '^minimize button'
 
 # The other program takes clicks before the box opens.
 read -r ox oy <<<"$(field other "frame client")"
@@ -18,6 +16,8 @@ click_at "$bx" "$by"
 wait_line modal '^sysmodal open'
 box=$(window "System Modal")
 [ -n "$box" ] || fail "the system-modal box is not shown"
+# The box takes the keyboard once it holds the server's grab of keyboard and pointer.
+expect_focus "$box" "the system-modal box"
 
 # While the box is open the click goes nowhere; the keyboard still reaches the box.
 click_at "$ox" "$oy"

@@ -35,6 +35,7 @@ wmctrl -i -a "$frame"
 wait_for normal || fail "the frame was not restored (state $(wm_state))"
 wait_for title_is "Telvane - Ann Lee" || fail "restored caption is '$(xdotool getwindowname "$frame")'"
 # The sheet takes the keys again: Alt+H opens its Help menu, Escape closes it.
+expect_focus "$frame" "the restored frame"
 shown_windows() { windows_of "$ANN_PID" | wc -l; }
 before=$(shown_windows)
 more_windows() { [ "$(shown_windows)" -gt "$before" ]; }

@@ -22,7 +22,6 @@ windows() { windows_of "$1" | wc -l; }
 shows_more_than_frame() { [ "$(windows "$1")" -gt 1 ]; }
 titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 no_dialog() { ! titled "Select A User"; }
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || true; }
 
 # Every message of the folder, kept or new, by its From text, one a line; and the check that
 # nothing is lost and the user file is whole.

@@ -84,7 +84,7 @@ print_and_end_reading
 has_job() { ls "$CUPS/jobs" | grep -q '\.pdf$'; }
 wait_for has_job || fail "no job reached the queue: $(tail -n 20 "$CUPS/log/error_log")"
 job=$(ls "$CUPS/jobs"/*.pdf | head -n1)
-wait_for test -s "$job" || fail "the job's document is empty"
+wait_for whole_pdf "$job" || fail "the job's document is not whole: $(stat -c %s "$job") bytes"
 grep -q libcups "/proc/$ANN_PID/maps" || fail "the client printed without the printing library"
 pdftotext -layout "$job" "$WORK/job.txt"
 grep -Eq 'From: +Jane Roe' "$WORK/job.txt" || fail "the job lacks the message: $(cat "$WORK/job.txt")"

@@ -14,7 +14,7 @@ start_program zelk zelk "/m Ann Lee"
 ZELK_PID=$PROGRAM_PID
 frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "the client's frame 'Telvane - Ann Lee' is not shown"
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "the client's frame"
 
 keys() { xdotool key --delay 30 "$@"; }
 window_count() { windows_of "$ZELK_PID" | wc -l; }
@@ -37,8 +37,12 @@ keys BackSpace
 wait_for titled "ZELK Help - Commands" || fail "Backspace did not go back"
 
 # --- the sheet's keys are not the help window's ---------------------------------------------
-keys alt+s
-sleep 0.5
+# Had Alt+S reached the sheet, it would have opened a window there (the notice, or the To list)
+# that takes the keys after it. The help window following its link on the next keys shows that
+# the program has handled Alt+S, in the help window.
+keys alt+s Tab Return
+wait_for titled "ZELK Help - Sending a Message" ||
+  fail "the keys after Alt+S did not reach the help window: $(window_count) windows"
 [ "$(message_count)" -eq 0 ] || fail "Alt+S in the help window sent a message"
 [ "$(window_count)" -eq 2 ] || fail "Alt+S in the help window opened something: $(window_count) windows"
 
@@ -46,12 +50,12 @@ keys Escape
 wait_for help_gone || fail "Escape did not close the help window"
 
 # --- a help window left open goes with the client -------------------------------------------
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "the client's frame"
 keys alt+h
 wait_for menu_open || fail "Alt+H opened no Help menu the second time"
 keys Down Return
 wait_for titled "ZELK Help - Contents" || fail "the Index item does not show the contents"
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "the client's frame, beside the help window,"
 keys alt+x
 expect_exit "$ZELK_PID" 0 "zelk"
 echo ok

@@ -14,11 +14,10 @@ printf '[Telvane]\nNewMessageDelayTime=1\nNotifySystemModal=1\n' >"$TELVANE_WIND
 keys() { xdotool key --delay 30 "$@"; }
 windows() { windows_of "$1" | wc -l; }
 shows() { [ "$(windows "$1")" -eq "$2" ]; }
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || true; }
 
 start_program zsetup zsetup
 SETUP_PID=$PROGRAM_PID
-setup=$(timeout 10 xdotool search --sync --onlyvisible --name '^Telvane - Setup$' | head -n1) || true
+setup=$(window "Telvane - Setup") || true
 [ -n "$setup" ] || fail "the setup window is not shown"
 start_program ann zelk "Ann Lee"
 ANN_PID=$PROGRAM_PID
@@ -34,16 +33,19 @@ add_y=$((Y + 20 + 66 + 14))
 # A message for Ann: the notice comes within a second.
 "$BUILD/tools/zdemo-office" --fill "$PHONE" 1 0 1 >/dev/null || fail "no message for Ann"
 wait_for shows "$ANN_PID" 2 || fail "no notice"
+# The notice takes the keyboard once it holds the server's grab of keyboard and pointer; input
+# sent before then could still reach the setup program.
+notice=$(windows_of "$ANN_PID" | grep -vx "$ann" | head -n1)
+expect_focus "$notice" "the system-modal notice"
 keep_screenshot notice
 
-# While it shows: a click on Add, and Alt+A with the setup window focused, open nothing.
+# While it shows: a click on Add, and Alt+A with the setup window given the focus, open nothing.
+# (The grab sends both to the notice; the setup program is watched for a second all the same.)
 click_at "$add_x" "$add_y"
-focus "$setup"
+xdotool windowfocus "$setup" 2>/dev/null || true
 keys alt+a
-for _ in $(seq 20); do
-  shows "$SETUP_PID" 1 || fail "the setup program took input while the notice was system-modal"
-  sleep 0.05
-done
+setup_alone() { shows "$SETUP_PID" 1; }
+WAIT_SECONDS=1 during true setup_alone "the setup program took input while the notice was system-modal" || true
 shows "$ANN_PID" 2 || fail "the notice went away"
 
 # Escape reaches the notice wherever the focus is: Cancel. Then the setup program works again.

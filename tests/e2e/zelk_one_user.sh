@@ -41,13 +41,12 @@ wait_for caption_inactive "$ann_frame" ||
   fail "the first client's caption stays active while another program's box has the keyboard"
 
 # Enter answers Ok; the program ends without ever showing a second frame for Ann Lee.
-xdotool windowfocus --sync "$box" 2>/dev/null || true
+expect_focus "$box" "the refused client's box"
 xdotool key Return
-for _ in $(seq 200); do
-  [ "$(frames "Ann Lee")" -le 1 ] || fail "a second frame for Ann Lee became visible"
-  ended "$SECOND_PID" && break
-  sleep 0.05
-done
+second_running() { ! ended "$SECOND_PID"; }
+one_frame_at_most() { [ "$(frames "Ann Lee")" -le 1 ]; }
+during second_running one_frame_at_most "a second frame for Ann Lee became visible" ||
+  fail "the refused client did not end on Enter"
 expect_exit "$SECOND_PID" 0 "the refused client"
 [ "$(frames "Ann Lee")" -eq 1 ] || fail "the first client's frame is gone"
 if ended "$ANN_PID"; then fail "the first client ended with the refused one"; fi
@@ -60,7 +59,7 @@ bob_frame=$(window "Telvane - Bob Adams") || true
 keep_screenshot two-clients
 
 # --- closing the first client with Alt+F4 frees Ann Lee ----------------------------------------
-xdotool windowfocus --sync "$ann_frame" 2>/dev/null || true
+focus "$ann_frame" "the first client's frame"
 wait_for caption_active "$ann_frame" || fail "the first client's caption is not active again"
 xdotool key alt+F4
 expect_exit "$ANN_PID" 0 "the first client, closed with Alt+F4,"
@@ -74,12 +73,12 @@ ANN3_PID=$PROGRAM_PID
 frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "Ann Lee could not start again (as 'ann') after her client was closed"
 
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "Ann's second client's frame"
 xdotool key alt+F4
 expect_exit "$ANN3_PID" 0 "Ann's second client, closed with Alt+F4,"
 
 # --- Exit without "/m " only minimizes; the end of the session ends the client ---------------
-xdotool windowfocus --sync "$bob_frame" 2>/dev/null || true
+focus "$bob_frame" "Bob's frame"
 xdotool key alt+x
 # Without a window manager the minimized client is an icon 64 pixels wide at the bottom left.
 minimized() {
@@ -88,8 +87,7 @@ minimized() {
 }
 wait_for minimized || fail "Exit did not minimize Bob's client"
 keep_screenshot minimized
-[ "$(property "$bob_frame" _NET_WM_NAME)" = '"ZELK - Bob Adams"' ] ||
-  fail "the minimized title is $(property "$bob_frame" _NET_WM_NAME)"
+expect_property "$bob_frame" _NET_WM_NAME '"ZELK - Bob Adams"'
 if ended "$BOB_PID"; then fail "Exit ended a client started without /m"; fi
 kill -TERM "$BOB_PID"
 expect_exit "$BOB_PID" 0 "Bob's client, at the end of the session,"

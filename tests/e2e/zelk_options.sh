@@ -22,7 +22,7 @@ start_program zelk zelk "/m Ann Lee"
 ZELK_PID=$PROGRAM_PID
 frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "the client's frame 'Telvane - Ann Lee' is not shown"
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "the client's frame"
 
 keys() { xdotool key --delay 30 "$@"; }
 window_count() { windows_of "$ZELK_PID" | wc -l; }
@@ -51,7 +51,7 @@ open_options
 keep_screenshot opened
 # Tab order: user list, seconds, Yes, No (immediate response), Yes, No (headings), Save, Cancel.
 keys c Tab
-xdotool type --delay 20 "5"
+typed "5"
 keys Tab space Tab Tab Tab space Tab space
 wait_for windows_are 1 || fail "Save did not close the dialog"
 wait_for titled "Telvane - Carol Diaz" || fail "the caption does not name the new default user"
@@ -71,16 +71,16 @@ bob_frame=$(window "Telvane - Bob Adams") || true
 
 # --- the new interval governs the notice at once ---------------------------------------------
 # Bob sends Carol a message: her client, checking every 5 seconds now instead of 30, announces it
-# within the wait's 10 seconds, system-modal as saved.
-xdotool windowfocus --sync "$bob_frame" 2>/dev/null || true
+# within 10 seconds, system-modal as saved.
+focus "$bob_frame" "Bob's frame"
 keys c alt+s
-wait_for windows_are 2 || fail "Carol's client announced no new message within 10 seconds"
+WAIT_SECONDS=10 wait_for windows_are 2 || fail "Carol's client announced no new message within 10 seconds"
 keep_screenshot notice
 keys Escape
 wait_for windows_are 1 || fail "Escape did not close the notice"
 
 before=$(cat "$TELVANE_WINDIR/ZELK.INI")
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "Carol's frame"
 open_options
 keys b
 keys Tab Tab Tab Tab Tab Tab space
@@ -93,7 +93,7 @@ titled "Telvane - Carol Diaz" || fail "the refused save changed the caption"
 keys Tab space   # from Save to Cancel
 wait_for windows_are 1 || fail "Cancel did not close the dialog"
 
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "Carol's frame"
 keys alt+x
 expect_exit "$ZELK_PID" 0 "zelk"
 kill -TERM "$BOB_PID"

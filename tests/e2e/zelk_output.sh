@@ -32,7 +32,7 @@ typed "$WORK/saved/Call Back.txt"
 keys Return
 passing "$ANN_PID"
 saved="$WORK/saved/Call Back.txt"
-[ -f "$saved" ] || fail "no file $saved: $(ls "$WORK/saved")"
+wait_for test -f "$saved" || fail "no file $saved: $(ls "$WORK/saved")"
 head -c 17 "$saved" | cmp -s - <(printf 'To:    Ann Lee\r\n\n') || fail "the file does not begin with the addressee: $(head -c 40 "$saved" | cat -v)"
 grep -q $'^From:  Jane Roe\r$' "$saved" || fail "no From line in $(cat -v "$saved")"
 grep -q $'^\t   Please Call\r$' "$saved" || fail "no type line in $(cat -v "$saved")"
@@ -44,12 +44,12 @@ tail -c 39 "$saved" | cmp -s - <(printf 'Call back before five.\r\nAsk for Jane.
 focus "$ANN_FRAME"
 keys alt+s Down Down Down Return
 passing "$ANN_PID"
-pasted=$(timeout 10 xclip -o -selection clipboard) || fail "nothing to paste"
-[ "$pasted" = "$(tr -d '\r' <"$saved")" ] || fail "pasted: $(printf '%s' "$pasted" | cat -v)"
+pastes_the_file() { [ "$(timeout 10 xclip -o -selection clipboard 2>/dev/null)" = "$(tr -d '\r' <"$saved")" ]; }
+wait_for pastes_the_file || fail "pasted: $(timeout 10 xclip -o -selection clipboard | cat -v)"
 
 # --- To Printer: nothing is printed until reading ends ----------------------------------------
 print_and_end_reading
-wait_for test -s "$WORK/printed.pdf" || fail "Edit did not print the page"
+wait_for whole_pdf "$WORK/printed.pdf" || fail "Edit did not print the page"
 pdftotext -layout "$WORK/printed.pdf" "$WORK/printed.txt"
 grep -Eq 'From: +Jane Roe' "$WORK/printed.txt" || fail "the page lacks the message: $(cat "$WORK/printed.txt")"
 grep -q 'Call back before five.' "$WORK/printed.txt" || fail "the page lacks the text: $(cat "$WORK/printed.txt")"

@@ -13,7 +13,6 @@ start_xvfb
 printf '[Telvane]\nNewMessageDelayTime=2\n' >"$TELVANE_WINDIR/ZELK.INI"
 
 keys() { xdotool key --delay 30 "$@"; }
-typed() { xdotool type --delay 20 "$1"; }
 messages_in() { find "$PHONE/$1" -maxdepth 1 -name '*.MSG'; }
 message_count() { messages_in "$1" | grep -c . || true; }
 has_messages() { [ "$(message_count "$1")" -ge "$2" ]; }
@@ -25,7 +24,6 @@ titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 no_dialog() { ! titled "Select A User"; }
 # The window of a process that is not its frame (its box or dialog).
 box_of() { windows_of "$1" | grep -vx "$2" | head -n1; }
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || true; }
 # answer PID FRAME KEY: the process's box or dialog takes KEY, and goes.
 answer() {
   wait_for shows_more_than_frame "$1" || fail "no box or dialog of process $1"

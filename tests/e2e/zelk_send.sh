@@ -18,16 +18,16 @@ start_program zelk zelk "/m Ann Lee"
 ZELK_PID=$PROGRAM_PID
 frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "the client's frame 'Telvane - Ann Lee' is not shown"
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "the client's frame"
 
 keys() { xdotool key --delay 30 "$@"; }
-typed() { xdotool type --delay 20 "$1"; }
 window_count() { windows_of "$ZELK_PID" | wc -l; }
 box_open() { [ "$(window_count)" -gt 1 ]; }
 box_closed() { [ "$(window_count)" -le 1 ]; }
 messages_in() { find "$PHONE/$1" -maxdepth 1 -name '*.MSG' | sort; }
 message_count() { messages_in "$1" | grep -c . || true; }
 has_messages() { [ "$(message_count "$1")" -ge "$2" ]; }
+no_message_for_bob() { [ "$(message_count USER0002)" -eq 0 ]; }
 
 # --- the form, filled in from the keyboard ---------------------------------------------------
 # The To box has the focus; its first letter picks the user. Enter in To and From, and Tab, go
@@ -52,11 +52,9 @@ keep_screenshot filled
 keys alt+s
 wait_for box_open || fail "Alt+S showed no notice"
 keep_screenshot notice
-# The file is written only once the notice has gone.
-if [ "$(message_count USER0002)" -ne 0 ] && box_open; then
-  fail "the message was written while the notice was still shown"
-fi
-wait_for box_closed || fail "the notice did not close by itself"
+# The file is written only once the notice has gone: no file at any look while it is shown.
+during box_open no_message_for_bob "the message was written while the notice was still shown" ||
+  fail "the notice did not close by itself"
 wait_for has_messages USER0002 1 || fail "no message file in USER0002"
 keep_screenshot sent
 

@@ -30,13 +30,13 @@ holds() { LC_ALL=C grep -aq -- "$2" "$PHONE/$1"; }
 add() {
   keys alt+a
   wait_for dialog_open "$SETUP_PID" || fail "Alt+A opened no dialog"
-  xdotool type --delay 20 "$1"
+  typed "$1"
   keys Return
   wait_for dialog_closed "$SETUP_PID" || fail "the dialog for '$1' did not close"
 }
 
 # --- the setup program adds Fay Green and the type Fax Received, and saves both ---------------
-xdotool windowfocus --sync "$setup" 2>/dev/null || true
+focus "$setup" "the setup window"
 add "Fay Green"
 keys alt+s
 wait_for holds ZELK.DAT "Fay Green" || fail "ZELK.DAT was not saved with Fay Green"
@@ -51,8 +51,10 @@ expect_exit "$SETUP_PID" 0 "zsetup, left with Alt+X,"
 [ -f "$PHONE/USER0000/USER" ] || fail "no folder with a user file for Fay Green"
 
 # --- the client, told of both changes, offers her and the type --------------------------------
+# The setup program posted both notices to the client before it ended, and the client's loop
+# takes posted messages before input: the keys below reach lists that are already reloaded.
 # To: the only name with F; four Tabs to the type box: the only type with F.
-xdotool windowfocus --sync "$client" 2>/dev/null || true
+focus "$client" "the client's frame"
 keys f Tab Tab Tab Tab f alt+s
 wait_for dialog_open "$ZELK_PID" || fail "Alt+S showed no notice"
 keys space

@@ -30,10 +30,13 @@ frame=$(window "Telvane - Zoë Müller") || true
 [ -n "$frame" ] || fail "no frame titled 'Telvane - Zoë Müller'"
 [ "$(property "$frame" _NET_WM_NAME)" = '"Telvane - Zoë Müller"' ] ||
   fail "the title is $(property "$frame" _NET_WM_NAME)"
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "the client's frame"
 
 keys() { xdotool key --delay 30 "$@"; }
-typed() { xdotool type --delay 30 "$1"; }
+typed() {
+  keys_for "$1"
+  xdotool type --delay 30 "$1"
+}
 window_count() { windows_of "$ZELK_PID" | wc -l; }
 windows_are() { [ "$(window_count)" -eq "$1" ]; }
 messages() { find "$PHONE/USER0001" -name '*.MSG' | sort; }

@@ -47,16 +47,16 @@ start_program zelk zelk "/m Ann Lee"
 ZELK_PID=$PROGRAM_PID
 frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "the client's frame is not shown"
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "the client's frame"
 keys() { xdotool key --delay 30 "$@"; }
 keys b Return
-xdotool type --delay 20 "Jane Roe"
+typed "Jane Roe"
 keys Return
-xdotool type --delay 20 "Café Roe"
+typed "Café Roe"
 keys Tab
-xdotool type --delay 20 "555-0100"
+typed "555-0100"
 keys Tab u Tab
-xdotool type --delay 20 "Call back before five."
+typed "Call back before five."
 keys alt+s
 
 mail_count() { find "$WORK/mail" -name '*.eml' | wc -l; }

@@ -1,6 +1,5 @@
 // The About box: the name and its mark, the version and notice lines, centring, closing and
 // painting.
-#include <filesystem>
 
 #include "tests/kit/kit_fixture.h"
 #include "version.h"
@@ -99,13 +98,12 @@ TEST_F(AboutBoxTest, NoticeAndIconsRaisedOkButtonSunken) {
     EXPECT_EQ(h_.pixel(box, ok.left - 3, ok.top - 3), scheme.shadow);
     EXPECT_EQ(h_.pixel(box, ok.right + 2, ok.bottom + 2), RGB(255, 255, 255));
     EXPECT_EQ(h_.pixel(box, 2, 2), scheme.face) << "the background";
-    std::filesystem::create_directories(SnapshotPath(""));
-    EXPECT_TRUE(h_.snapshot(box, SnapshotPath("about-zelk.png")));
+    h_.snapshot(box, "about-zelk.png");
     pressKey(VK_RETURN);
   });
   run("ZELK");
   h_.thenModal([&](HWND box) {
-    EXPECT_TRUE(h_.snapshot(box, SnapshotPath("about-zelk-setup.png")));
+    h_.snapshot(box, "about-zelk-setup.png");
     pressKey(VK_RETURN);
   });
   run("ZELK Setup");

@@ -39,10 +39,6 @@ class KitFixture : public testing::Test {
   // The window rectangle of a child in its parent's client coordinates.
   static RECT ChildRect(HWND parent, int id) { return kit::ControlRectInClient(parent, GetDlgItem(parent, id)); }
 
-  static std::string SnapshotPath(const std::string& name) {
-    return std::string(TELVANE_BINARY_DIR) + "/kit-snapshots/" + name;
-  }
-
   Harness h_;
   HINSTANCE module_ = nullptr;
   HWND owner_ = nullptr;

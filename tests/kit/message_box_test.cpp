@@ -1,6 +1,5 @@
 // The message box: layouts, results, the self-closing notice, the system-modal flag and the
 // painting of its three-dimensional look.
-#include <filesystem>
 #include <vector>
 
 #include "tests/kit/kit_fixture.h"
@@ -349,8 +348,7 @@ TEST_P(MessageBoxPainting, PanelTitleAndButtonsHaveTheirOutlines) {
     for (int y = 0; y < client.bottom; ++y)
       for (int x = 0; x < client.right; ++x) ink += h_.pixel(text, x, y) == RGB(0, 0, 0) ? 1 : 0;
     EXPECT_GT(ink, 100) << "the text is readable";
-    std::filesystem::create_directories(SnapshotPath(""));
-    EXPECT_TRUE(h_.snapshot(box, SnapshotPath("message-box-" + std::to_string(GetParam()) + ".png")));
+    h_.snapshot(box, "message-box-" + std::to_string(GetParam()) + ".png");
     pressKey(VK_ESCAPE);
   });
   ShowMessageBox(owner_, 1, "Ann Lee, You Have 3 New Messages", "Read|Cancel", 0);
@@ -448,8 +446,7 @@ TEST_P(MessageBoxLongText, GrowsToShowEveryLineOfALongPath) {
     EXPECT_GT(button.top, textRect.bottom) << "the button stays below the text";
     const RECT panel = ChildRect(box, IDC_MSGBOX_PANEL);
     EXPECT_GT(panel.bottom, button.bottom) << "the panel holds the button";
-    std::filesystem::create_directories(SnapshotPath(""));
-    EXPECT_TRUE(h_.snapshotScreen(SnapshotPath(std::string("message-box-long-") + GetParam().name + ".png")));
+    h_.snapshotScreen(std::string("message-box-long-") + GetParam().name + ".png");
     pressKey(VK_ESCAPE);
   });
   ShowMessageBox(owner_, 1, text.c_str(), "Ok", 0);

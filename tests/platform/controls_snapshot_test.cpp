@@ -1,12 +1,11 @@
 // One dialog of every standard control, each in a typical state (data/controls.rc), shown on the
-// headless screen and written to build/snapshots/controls_all.png for a look by eye. The checks
+// headless screen and compared with its snapshot (controls_all.png). The checks
 // read the few pixels that prove each control draws its state: the tick of the check box, the
 // dot of the selected radio button, the highlighted selection of the fields and lists, the
 // password's stars, the greyed text of a disabled button, the thumbs at their positions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -166,9 +165,7 @@ TEST(ControlsSnapshot, EveryControlDrawsItsState) {
 
   h.thenModal([&](HWND dialog) {
     auto item = [&](int id) { return GetDlgItem(dialog, id); };
-    const std::string png = std::string(TELVANE_BINARY_DIR) + "/snapshots/controls_all.png";
-    std::filesystem::create_directories(std::filesystem::path(png).parent_path());
-    EXPECT_TRUE(h.snapshotScreen(png));
+    h.snapshotScreen("controls_all.png");
 
     // --- Statics: left, centred and right texts in the same width; the frame; the icon.
     auto inkColumns = [&](int id) {
@@ -273,8 +270,7 @@ TEST(ControlsSnapshot, EveryControlDrawsItsState) {
     h.pump();
     EXPECT_GT(CountPixels(h, item(IDC_CHECK), check, kBlack), checkInk + 20);
     EXPECT_EQ(CountPixels(h, item(IDC_EDIT), edit, kHighlight), 0);
-    const std::string focusPng = std::string(TELVANE_BINARY_DIR) + "/snapshots/controls_focus.png";
-    EXPECT_TRUE(h.snapshotScreen(focusPng));
+    h.snapshotScreen("controls_focus.png");
 
     EndDialog(dialog, IDOK);
   });

@@ -7,7 +7,7 @@ using namespace dialogs_test;
 TEST_F(DialogFixture, EveryProgramTemplateIsCreatedWithTheRealControls) {
   WNDCLASS wc;
   for (const char* cls : {"BUTTON", "EDIT", "STATIC", "LISTBOX", "COMBOBOX", "SCROLLBAR"}) {
-    if (!GetClassInfo(nullptr, cls, &wc)) GTEST_SKIP() << "the " << cls << " class is not built yet";
+    ASSERT_TRUE(GetClassInfo(nullptr, cls, &wc)) << "the " << cls << " class is not registered";
   }
   struct Case {
     HINSTANCE module;

@@ -1,9 +1,8 @@
 // A dialog of the real controls made from a resource script file (data/demo.rc), driven through
-// the program test harness and written to a PNG (build/snapshots/dialogs_demo.png) for a look by
-// eye; a few checks prove the layout, the keyboard and the background brush.
+// the program test harness and compared with its snapshot (dialogs_demo.png); a few checks prove
+// the layout, the keyboard and the background brush.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -43,17 +42,14 @@ void Press(telvane::test::Harness& h, int vk, unsigned char ch) {
   h.display().key(vk, false, 0);
 }
 
-bool ControlsAvailable() {
-  WNDCLASS wc;
-  return GetClassInfo(nullptr, "BUTTON", &wc) && GetClassInfo(nullptr, "EDIT", &wc) &&
-         GetClassInfo(nullptr, "STATIC", &wc);
-}
-
 }  // namespace
 
 TEST(DialogSnapshot, DemoDialogFromAScriptFile) {
   telvane::test::Harness h;
-  if (!ControlsAvailable()) GTEST_SKIP() << "the BUTTON, EDIT and STATIC classes are not built yet";
+  WNDCLASS wc;
+  for (const char* cls : {"BUTTON", "EDIT", "STATIC"}) {
+    ASSERT_TRUE(GetClassInfo(nullptr, cls, &wc)) << "the " << cls << " class is not registered";
+  }
   std::ifstream in(std::string(TELVANE_SOURCE_DIR) + "/tests/platform/data/demo.rc");
   std::stringstream text;
   text << in.rdbuf();
@@ -86,9 +82,7 @@ TEST(DialogSnapshot, DemoDialogFromAScriptFile) {
   h.thenModal([&](HWND dialog) {
     EXPECT_EQ(IsDlgButtonChecked(dialog, 102), 1u);
     EXPECT_EQ(h.text(dialog, 101), "Ann Lee");
-    const std::string png = std::string(TELVANE_BINARY_DIR) + "/snapshots/dialogs_demo.png";
-    std::filesystem::create_directories(std::filesystem::path(png).parent_path());
-    EXPECT_TRUE(h.snapshotScreen(png));
+    h.snapshotScreen("dialogs_demo.png");
     EXPECT_EQ(h.pixel(dialog, 4, 120), RGB(192, 192, 192));    // the dialog's own brush
     EXPECT_EQ(h.pixel(dialog, 296, 176), RGB(192, 192, 192));
     EXPECT_EQ(h.pixel(dialog, 260, 22), RGB(255, 255, 255));   // inside the name field

@@ -1,7 +1,6 @@
 // The help window's own input: links followed by Tab/Enter and by the mouse, Backspace and the
-// Back button, Escape, scrolling by keys and by the scroll bar; and a snapshot for a look by
-// eye (build/snapshots/help_*.png) with the pixels that prove the drawing.
-#include <filesystem>
+// Back button, Escape, scrolling by keys and by the scroll bar; and snapshots (help_*.png) with
+// the pixels that prove the drawing.
 
 #include "platform/dialogs/module.h"
 #include "tests/platform/help_fixture.h"
@@ -217,21 +216,19 @@ TEST_F(HelpTest, LinkToAMissingTopicSaysSoAndStays) {
 }
 
 TEST_F(HelpTest, SnapshotsLookFinished) {
-  const std::string dir = std::string(TELVANE_BINARY_DIR) + "/snapshots";
-  std::filesystem::create_directories(dir);
   ASSERT_TRUE(Help(Sample(LongText(30)), HELP_INDEX));
   h.key(VK_TAB);
-  EXPECT_TRUE(h.snapshot(Window(), dir + "/help_index.png"));
+  h.snapshot(Window(), "help_index.png");
   HWND text = Child(kIdText);
   EXPECT_EQ(h.pixel(text, 2, 2), RGB(255, 255, 255)) << "white paper";
   EXPECT_EQ(h.pixel(Window(), 2, 2), GetSysColor(COLOR_BTNFACE)) << "the button row";
   EXPECT_TRUE(FindColour(h, text, RGB(0, 0, 128)).has_value()) << "the selected link";
   EXPECT_TRUE(FindColour(h, text, kLink).has_value()) << "the other links";
   ASSERT_TRUE(Help(Sample(LongText(30)), HELP_CONTEXT, 600));
-  EXPECT_TRUE(h.snapshot(Window(), dir + "/help_long.png"));
+  h.snapshot(Window(), "help_long.png");
   ASSERT_TRUE(Help(Sample(), HELP_HELPONHELP));
   ASSERT_TRUE(Help(Write("PLAIN.HLP", "@topic 1 Start\nHello.\n"), HELP_HELPONHELP));
-  EXPECT_TRUE(h.snapshot(Window(), dir + "/help_using.png"));
+  h.snapshot(Window(), "help_using.png");
 }
 
 }  // namespace

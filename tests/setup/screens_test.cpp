@@ -1,16 +1,14 @@
 // Every window of the setup program on every kind of screen, from 640 x 350 to a HiDPI screen at
-// twice the scale: each lies on the screen and no control is cut by its parent. Pictures of the
-// whole screen go to the build folder's snapshots/screens/ (zsetup_<window>_<screen>.png).
+// twice the scale: each lies on the screen and no control is cut by its parent; a snapshot of the
+// whole screen with each (zsetup_<window>_<screen>.png).
 #include "kit/kit.h"
 #include "setup_fixture.h"
 
 namespace telvane::setup::testing {
 namespace {
 
-std::string ScreenShotPath(const std::string& window, const test::ScreenCase& screen) {
-  const std::string folder = std::string(TELVANE_BINARY_DIR) + "/snapshots/screens";
-  std::filesystem::create_directories(folder);
-  return folder + "/zsetup_" + window + "_" + screen.name + ".png";
+std::string ScreenShotName(const std::string& window, const test::ScreenCase& screen) {
+  return "zsetup_" + window + "_" + screen.name + ".png";
 }
 
 class SetupScreens : public SetupTest, public ::testing::WithParamInterface<test::ScreenCase> {
@@ -20,7 +18,7 @@ class SetupScreens : public SetupTest, public ::testing::WithParamInterface<test
   void Look(HWND top, const std::string& name) {
     SCOPED_TRACE(name);
     EXPECT_EQ(test::Harness::misfits(top), "");
-    EXPECT_TRUE(h.snapshotScreen(ScreenShotPath(name, GetParam())));
+    h.snapshotScreen(ScreenShotName(name, GetParam()));
   }
 };
 

@@ -1,6 +1,7 @@
 #include "tests/support/harness.h"
 
 #include "platform/system/system.h"
+#include "tests/support/snapshot.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -284,26 +285,42 @@ COLORREF Harness::screenPixel(int x, int y) {
   return c;
 }
 
-bool Harness::snapshot(HWND hwnd, const std::string& path) {
+bool Harness::snapshot(HWND hwnd, const std::string& name, std::source_location where) {
   HWND top = hwnd;
   while (GetWindowLong(top, GWL_STYLE) & WS_CHILD) top = GetParent(top);
   auto id = reinterpret_cast<std::uintptr_t>(top);
   cairo_surface_t* surface = display_->surface(id);
-  if (!surface) return false;
-  RECT topRect = display_->rect(id);
   RECT r;
   GetWindowRect(hwnd, &r);
+  // In device pixels: on a screen of scale 2 the picture is twice as large.
   const int scale = display_->scale();
   cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, scale * std::max(1, static_cast<int>(r.right - r.left)),
                                                      scale * std::max(1, static_cast<int>(r.bottom - r.top)));
   cairo_surface_set_device_scale(part, scale, scale);
-  cairo_t* cr = cairo_create(part);
-  cairo_set_source_surface(cr, surface, topRect.left - r.left, topRect.top - r.top);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  bool ok = cairo_surface_write_to_png(part, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  if (surface) {
+    const RECT topRect = display_->rect(id);
+    cairo_t* cr = cairo_create(part);
+    cairo_set_source_surface(cr, surface, topRect.left - r.left, topRect.top - r.top);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  const bool matched = MatchSnapshot(surface ? part : nullptr, name, DefaultSnapshotFolders(), where);
   cairo_surface_destroy(part);
-  return ok;
+  return matched;
+}
+
+std::string Harness::withFixedTemporaryName(std::string text) const {
+  const std::string fixed = root_.substr(0, root_.size() - 6) + "XXXXXX";
+  for (auto at = text.find(root_); at != std::string::npos; at = text.find(root_, at + root_.size())) {
+    text.replace(at, root_.size(), fixed);
+  }
+  return text;
+}
+
+void Harness::fixTemporaryName(HWND window, int id) {
+  HWND shown = control(window, id);
+  SetWindowText(shown, withFixedTemporaryName(text(shown)).c_str());
+  UpdateWindow(window);
 }
 
 namespace {
@@ -346,11 +363,11 @@ std::string Harness::misfits(HWND top) {
   return out;
 }
 
-bool Harness::snapshotScreen(const std::string& path) {
+bool Harness::snapshotScreen(const std::string& name, std::source_location where) {
   cairo_surface_t* screen = display_->compositeScreen();
-  bool ok = cairo_surface_write_to_png(screen, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  const bool matched = MatchSnapshot(screen, name, DefaultSnapshotFolders(), where);
   cairo_surface_destroy(screen);
-  return ok;
+  return matched;
 }
 
 }  // namespace telvane::test

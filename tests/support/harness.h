@@ -21,7 +21,7 @@
 //   h.clickControl(sheet, IDC_SEND);                    // returns when all is done
 //   h.advance(90'000);                                  // timers due in that span fire in order
 //   EXPECT_EQ(h.text(frame), "Telvane - Ann Lee");
-//   h.snapshot(frame, "frame.png");
+//   h.snapshot(frame, "frame.png");                    // compared with its reference
 //
 // A whole program entry can run too: `h.runProgram([] { return ZelkMain(...); })` runs it on
 // the test thread; the steps queued before drive it, and when its own loop waits with no step
@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -117,9 +118,18 @@ class Harness {
   COLORREF pixel(HWND hwnd, int x, int y);
   COLORREF pixelInWindow(HWND hwnd, int x, int y);   // window coordinates (non-client area too)
   COLORREF screenPixel(int x, int y);
-  // PNG of a window (its whole window rectangle) or of the composited screen, in device pixels.
-  bool snapshot(HWND hwnd, const std::string& path);
-  bool snapshotScreen(const std::string& path);
+  // A snapshot of a window (its whole window rectangle) or of the composited screen, in device
+  // pixels, compared with its committed reference (see tests/support/snapshot.h): `name` is the
+  // picture's file name, e.g. "setup_users.png". A difference or a missing reference fails the
+  // test here; the result says whether the picture matched.
+  bool snapshot(HWND hwnd, const std::string& name, std::source_location where = std::source_location::current());
+  bool snapshotScreen(const std::string& name, std::source_location where = std::source_location::current());
+  // `text` with the random end of the temporary folders' name ("/tmp/telvane-test-" and six
+  // characters) as XXXXXX. A test whose window shows a path under them puts this text in the
+  // window before the snapshot, so that the picture is the same at every run.
+  std::string withFixedTemporaryName(std::string text) const;
+  // Control `id` of `window` shows its text so, drawn at once.
+  void fixTemporaryName(HWND window, int id);
   const std::vector<UINT>& beeps() const { return display_->beeps(); }
   // What of a top-level window does not fit: the window itself off the screen, or a window
   // inside it cut by its parent's client area (hidden ones included, since they may show).

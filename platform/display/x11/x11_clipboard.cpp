@@ -5,6 +5,7 @@
 // the text, so what was copied can still be pasted.
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace telvane::display {
 namespace {
 
 constexpr int kSelectionWaitMs = 2000;
+constexpr int kSelectionPollMs = 20;
 
 // The largest property we write in one request; larger texts would need the INCR protocol.
 long MaxPropertyBytes(::Display* dpy) {
@@ -162,18 +164,19 @@ std::string X11Display::readSelection(Atom target) {
 bool X11Display::waitForSelection(::Window w, XEvent* out) {
   using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + std::chrono::milliseconds(kSelectionWaitMs);
-  XFlush(dpy_);
   while (!lost_) {
     if (XCheckTypedWindowEvent(dpy_, w, SelectionNotify, out)) return true;
+    // Another program may be asking us for something meanwhile: a paste of the clipboard we own,
+    // or the clipboard manager fetching the text we hand it, which it answers only afterwards.
+    XEvent request;
+    while (XCheckTypedEvent(dpy_, SelectionRequest, &request)) answerSelectionRequest(request.xselectionrequest);
+    XFlush(dpy_);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
+    // The looks above read whatever had arrived into Xlib's queue, where a wait on the connection
+    // does not see it: the wait is short, and the queue is looked at again after it.
     pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) > 0) {
-      XEventsQueued(dpy_, QueuedAfterReading);
-      // Another program may be asking us for something meanwhile (we may own other selections).
-      XEvent request;
-      while (XCheckTypedEvent(dpy_, SelectionRequest, &request)) answerSelectionRequest(request.xselectionrequest);
-    }
+    poll(&p, 1, static_cast<int>(std::min<long long>(left, kSelectionPollMs)));
   }
   return false;
 }
