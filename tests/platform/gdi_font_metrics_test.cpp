@@ -18,21 +18,6 @@ namespace {
 
 using telvane::gdi::RealizedFont;
 
-std::string Utf8Of(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
 struct Measured {
   unsigned long index = 0;
   int advance = 0;
@@ -41,7 +26,7 @@ struct Measured {
 // The glyph cairo itself chooses for the character and the advance it draws it with, rounded
 // to the pixel as text layout uses it.
 Measured Measure(cairo_scaled_font_t* scaled, char32_t c) {
-  const std::string utf8 = Utf8Of(c);
+  const std::string utf8 = telvane::gdi::Utf8Of(c);
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
   Measured m;
