@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   # libraries
-  libcairo2-dev libx11-dev libxext-dev libfontconfig-dev libfreetype-dev libcups2-dev
+  libcairo2-dev libx11-dev libxext-dev libxdamage-dev libfontconfig-dev libfreetype-dev libcups2-dev
   # the monitor's forwarding by e-mail (SMTP through libcurl)
   libcurl4-openssl-dev
   # the pinned system font (Nimbus Sans, Helvetica metrics)
@@ -22,8 +22,8 @@ packages=(
   x11-xserver-utils
   # ...and under a window manager that minimizes, restores and closes windows
   openbox wmctrl
-  # the start-up benchmark compares with a GTK dialog
-  zenity
+  # the start-up benchmark compares with a GTK dialog; the start-up instruction count (callgrind)
+  zenity valgrind
   # the Debian package (cpack with dpkg-shlibdeps) and its test: menu entries, manual pages
   dpkg-dev file desktop-file-utils man-db groff-base bsdextrautils
   # the forwarding tests' SMTP server, run by the system's Python, and their test certificate

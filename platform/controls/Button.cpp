@@ -13,7 +13,7 @@ namespace telvane::controls {
 
 namespace {
 
-struct ButtonState : core::WindowState {
+struct ButtonState final : core::WindowState {
   WPARAM check = BST_UNCHECKED;
   bool pushed = false;     // drawn pressed in (mouse or space held, or BM_SETSTATE)
   bool focused = false;

@@ -20,7 +20,7 @@ namespace {
 // The field's frame and the gap inside it, on each side of the item.
 constexpr int kFieldMargin = 2;
 
-struct ComboBoxState : core::WindowState {
+struct ComboBoxState final : core::WindowState {
   DWORD style = 0;
   HWND list = nullptr;
   HFONT font = nullptr;
@@ -277,9 +277,11 @@ UINT ListMessageFor(UINT message) {
   }
 }
 
+// An item added or inserted leaves the selected item as it was, and so the field; a list filled
+// with thousands of items repaints nothing until it is shown.
 bool ChangesField(UINT message) {
-  return message == CB_ADDSTRING || message == CB_INSERTSTRING || message == CB_DELETESTRING ||
-         message == CB_RESETCONTENT || message == CB_SETCURSEL || message == CB_SELECTSTRING || message == CB_DIR;
+  return message == CB_DELETESTRING || message == CB_RESETCONTENT || message == CB_SETCURSEL ||
+         message == CB_SELECTSTRING || message == CB_DIR;
 }
 
 void SetItemHeight(HWND hwnd, ComboBoxState& st, int height) {

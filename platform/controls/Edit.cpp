@@ -27,7 +27,7 @@ constexpr int kMargin = 1;   // pixels left free at each side of the text for th
 constexpr UINT kCaretTimer = 0xCA7E;
 constexpr UINT kCaretBlinkMs = 530;
 
-struct EditState : core::WindowState {
+struct EditState final : core::WindowState {
   explicit EditState(bool multiLine) : text(multiLine) {}
 
   EditText text;

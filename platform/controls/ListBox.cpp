@@ -19,7 +19,7 @@
 namespace telvane::controls {
 namespace {
 
-struct ListBoxState : core::WindowState {
+struct ListBoxState final : core::WindowState {
   ListModel model;
   DWORD style = 0;
   HWND combo = nullptr;     // set in combo mode
@@ -92,8 +92,9 @@ int ItemAtY(HWND hwnd, const ListBoxState& st, int y) {
 
 bool CanPaint(HWND hwnd, const ListBoxState& st) { return st.redraw && IsWindowVisible(hwnd); }
 
+// A hidden list is painted whole when it is shown: changes while it is hidden paint nothing.
 void Repaint(HWND hwnd, const ListBoxState& st) {
-  if (st.redraw) InvalidateRect(hwnd, nullptr, TRUE);
+  if (CanPaint(hwnd, st)) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 bool ShowsFocus(const ListBoxState& st) { return st.focused; }

@@ -100,9 +100,26 @@ void ListItemTree::insert(int index, ListItem item) {
   auto node = std::make_unique<Node>();
   node->item = std::move(item);
   node->priority = nextPriority();
+  if (index == size()) {
+    Append(root_, std::move(node));
+    return;
+  }
   NodePtr left, right;
   Split(std::move(root_), index, left, right);
   root_ = Merge(Merge(std::move(left), std::move(node)), std::move(right));
+}
+
+// The last item goes down the right edge only, as far as its priority lets it; what it passes
+// below takes it as the rest of the edge, every item of which comes before it.
+void ListItemTree::Append(NodePtr& root, NodePtr node) {
+  NodePtr* slot = &root;
+  while (*slot && (*slot)->priority > node->priority) {
+    ++(*slot)->count;
+    slot = &(*slot)->right;
+  }
+  node->left = std::move(*slot);
+  Update(*node);
+  *slot = std::move(node);
 }
 
 void ListItemTree::remove(int index) {

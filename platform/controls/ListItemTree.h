@@ -48,6 +48,7 @@ class ListItemTree {
   static void Update(Node& node);
   static void Split(NodePtr node, int count, NodePtr& left, NodePtr& right);
   static NodePtr Merge(NodePtr left, NodePtr right);
+  static void Append(NodePtr& root, NodePtr node);
   std::uint32_t nextPriority();
 
   NodePtr root_;

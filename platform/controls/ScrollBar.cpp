@@ -284,7 +284,7 @@ void StopScrollRepeat(HWND hwnd) { KillTimer(hwnd, kScrollRepeatTimer); }
 
 namespace {
 
-struct ScrollBarState : core::WindowState {
+struct ScrollBarState final : core::WindowState {
   ScrollBarLogic logic;
   bool focused = false;
 };

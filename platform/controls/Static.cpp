@@ -12,7 +12,7 @@ namespace telvane::controls {
 
 namespace {
 
-struct StaticState : core::WindowState {
+struct StaticState final : core::WindowState {
   HICON icon = nullptr;
   HFONT font = nullptr;
 };

@@ -43,7 +43,7 @@ HICON IconFor(UINT type) {
   }
 }
 
-struct BoxState : core::WindowState {
+struct BoxState final : core::WindowState {
   std::string text;
   HICON icon = nullptr;
   RECT textRect{};

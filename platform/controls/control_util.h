@@ -2,15 +2,24 @@
 // towards the parent (see controls.h).
 #pragma once
 
+#include <type_traits>
+#include <typeinfo>
+
 #include "platform/core/types.h"
 #include "platform/core/window.h"
 #include "platform/core/window_state.h"
 
 namespace telvane::controls {
 
+// The state of a control of this class, or nullptr for a window of another class. A control's
+// state is a final class, so comparing the exact type is enough, and cheaper than a cast that
+// searches the class tree: a class procedure runs for every message a list of thousands of items
+// is filled with.
 template <class State>
 State* StateOf(HWND hwnd) {
-  return dynamic_cast<State*>(core::GetWindowState(hwnd));
+  static_assert(std::is_final_v<State>, "a control's state is a final class");
+  core::WindowState* state = core::GetWindowState(hwnd);
+  return state != nullptr && typeid(*state) == typeid(State) ? static_cast<State*>(state) : nullptr;
 }
 
 // Registers a built-in control class: no class bytes, no background brush (controls paint

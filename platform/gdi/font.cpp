@@ -1,8 +1,11 @@
 #include "platform/gdi/font.h"
 
 #include <cairo-ft.h>
+#include <fontconfig/fcfreetype.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include FT_ADVANCES_H
+#include FT_FONT_FORMATS_H
 #include FT_FREETYPE_H
 
 #include <cmath>
@@ -66,19 +69,72 @@ FaceMapping MapFace(const LOGFONT& lf) {
   return kSans;
 }
 
-// The matched font file as a pattern holding only file and index, so that the rendering options
-// below are not overridden by the desktop's fontconfig settings.
-FontFacePtr OpenFace(const char* family, int weight, bool italic) {
+// The configuration faces are matched in. The layer's faces come from one pinned package in the
+// system's font directories, and the system's whole configuration costs more than the rest of a
+// program's start-up together (dozens of rule files parsed), while its rules only rename families
+// and choose rendering options, both of which the layer fixes itself. So a face is looked for
+// first among the fonts of the system's font directories alone, read from their caches, and
+// through the system's own configuration only when that does not hold the family.
+FcConfig* DirectoriesOnlyConfig() {
+  static FcConfig* config = [] {
+    static constexpr char kDirectories[] =
+        "<fontconfig>"
+        "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+        "<dir prefix=\"xdg\">fonts</dir><dir>~/.fonts</dir>"
+        "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+        "<cachedir>~/.fontconfig</cachedir>"
+        "</fontconfig>";
+    FcConfig* c = FcConfigCreate();
+    if (c && FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(kDirectories), FcFalse) &&
+        FcConfigBuildFonts(c)) {
+      return c;
+    }
+    if (c) FcConfigDestroy(c);
+    return static_cast<FcConfig*>(nullptr);
+  }();
+  return config;
+}
+
+bool HasFamily(FcPattern* font, const char* family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (strcasecmp(reinterpret_cast<const char*>(name), family) == 0) return true;
+  }
+  return false;
+}
+
+// The best font of `config` (nullptr: the system's configuration) for the request. With
+// `familyOnly`, nullptr when the family is not among its fonts; else whatever comes closest.
+FcPattern* MatchIn(FcConfig* config, const char* family, int weight, bool italic, bool familyOnly) {
   FcPattern* request = FcPatternCreate();
   FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(request, FC_WEIGHT, weight >= FW_SEMIBOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(request, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(request, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, request, FcMatchPattern);
+  FcConfigSubstitute(config, request, FcMatchPattern);
   FcDefaultSubstitute(request);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, request, &result);
+  FcPattern* match = FcFontMatch(config, request, &result);
   FcPatternDestroy(request);
+  if (match != nullptr && familyOnly && !HasFamily(match, family)) {
+    FcPatternDestroy(match);
+    return nullptr;
+  }
+  return match;
+}
+
+// The matched font file as a pattern holding only file and index, so that the rendering options
+// below are not overridden by the desktop's fontconfig settings. Matches are remembered: every
+// size of a face opens the same file.
+FontFacePtr OpenFace(const char* family, int weight, bool italic) {
+  static std::map<std::string, FontFacePtr> faces;
+  std::string key = std::string(family) + (weight >= FW_SEMIBOLD ? ":bold" : ":regular") + (italic ? ":italic" : "");
+  if (auto found = faces.find(key); found != faces.end()) {
+    return FontFacePtr(cairo_font_face_reference(found->second.get()));
+  }
+  FcPattern* match = nullptr;
+  if (FcConfig* directories = DirectoriesOnlyConfig()) match = MatchIn(directories, family, weight, italic, true);
+  if (match == nullptr) match = MatchIn(nullptr, family, weight, italic, false);
   if (match == nullptr) return nullptr;
   FcChar8* file = nullptr;
   int index = 0;
@@ -92,6 +148,9 @@ FontFacePtr OpenFace(const char* family, int weight, bool italic) {
     FcPatternDestroy(bare);
   }
   FcPatternDestroy(match);
+  if (face && cairo_font_face_status(face.get()) == CAIRO_STATUS_SUCCESS) {
+    faces[key] = FontFacePtr(cairo_font_face_reference(face.get()));
+  }
   return face;
 }
 
@@ -134,6 +193,22 @@ ScaledFontPtr MakeScaled(cairo_font_face_t* face, double emX, double emY,
   cairo_matrix_t ctm;
   cairo_matrix_init_identity(&ctm);
   return ScaledFontPtr(cairo_scaled_font_create(face, &fontMatrix, &ctm, options));
+}
+
+// A CFF face hinted to the pixel grid keeps every glyph's design advance: hinted, a glyph
+// advances by its design advance scaled to 26.6 fixed point and rounded to the pixel, which the
+// face's metrics table gives without loading the glyph. Other formats may move advances when
+// hinting, and have their glyphs measured.
+bool AdvancesFromDesign(FT_Face ft) {
+  const char* format = FT_Get_Font_Format(ft);
+  return format != nullptr && std::strcmp(format, "CFF") == 0;
+}
+
+int GridFittedAdvance(FT_Face ft, FT_UInt index) {
+  FT_Fixed design = 0;
+  if (FT_Get_Advance(ft, index, FT_LOAD_NO_SCALE, &design) != 0) return 0;
+  const FT_Long scaled = FT_MulFix(design, ft->size->metrics.x_scale);
+  return static_cast<int>(((scaled + 32) & -64) / 64);
 }
 
 std::string CacheKey(const LOGFONT& lf) {
@@ -192,10 +267,11 @@ bool RealizedFont::load(const LOGFONT& lf) {
 
   double emX = em;
   scaled_ = MakeScaled(face_.get(), emX, em, options_.get());
+  std::array<char32_t, 256> codePoints;
+  for (int c = 0; c < 256; ++c) codePoints[c] = c < 0x20 ? U'\uFFFD' : Cp1252ToUnicode(static_cast<unsigned char>(c));
   auto loadGlyphs = [&] {
-    for (int c = 0; c < 256; ++c) {
-      glyphs_[c] = lookUp(c < 0x20 ? U'\uFFFD' : Cp1252ToUnicode(static_cast<unsigned char>(c)));
-    }
+    glyphs_ = {};
+    lookUp(codePoints.data(), glyphs_.data(), glyphs_.size());
     wideGlyphs_.clear();
   };
   loadGlyphs();
@@ -248,22 +324,24 @@ bool RealizedFont::load(const LOGFONT& lf) {
   return true;
 }
 
-RealizedFont::Glyph RealizedFont::lookUp(char32_t codePoint) const {
-  const std::string utf8 = Utf8Of(codePoint);
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  Glyph g;
-  if (cairo_scaled_font_text_to_glyphs(scaled_.get(), 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-                                       &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-      count == 1) {
-    g.index = glyphs[0].index;
-    g.present = g.index != 0;
-    cairo_text_extents_t extents;
-    cairo_scaled_font_glyph_extents(scaled_.get(), glyphs, 1, &extents);
-    g.advance = static_cast<int>(std::lround(extents.x_advance));
+void RealizedFont::lookUp(const char32_t* codePoints, Glyph* glyphs, std::size_t count) const {
+  bool measured = false;
+  if (FT_Face ft = cairo_ft_scaled_font_lock_face(scaled_.get())) {
+    measured = AdvancesFromDesign(ft);
+    for (std::size_t i = 0; i < count; ++i) {
+      // The glyph cairo draws for the character.
+      glyphs[i].index = FcFreeTypeCharIndex(ft, codePoints[i]);
+      glyphs[i].present = glyphs[i].index != 0;
+      if (measured) glyphs[i].advance = GridFittedAdvance(ft, static_cast<FT_UInt>(glyphs[i].index));
+    }
+    cairo_ft_scaled_font_unlock_face(scaled_.get());
   }
-  cairo_glyph_free(glyphs);
-  return g;
+  for (std::size_t i = 0; i < count && !measured; ++i) {
+    cairo_glyph_t glyph{glyphs[i].index, 0, 0};
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(scaled_.get(), &glyph, 1, &extents);
+    glyphs[i].advance = static_cast<int>(std::lround(extents.x_advance));
+  }
 }
 
 RealizedFont::TextChar RealizedFont::charAt(std::string_view text, std::size_t i) const {
@@ -271,7 +349,7 @@ RealizedFont::TextChar RealizedFont::charAt(std::string_view text, std::size_t i
   const std::size_t length = system::WideCharAt(text, i, codePoint);
   if (length == 0) return TextChar{glyphs_[static_cast<unsigned char>(text[i])], 1};
   auto [found, added] = wideGlyphs_.try_emplace(codePoint);
-  if (added) found->second = lookUp(codePoint);
+  if (added) lookUp(&codePoint, &found->second, 1);
   if (!found->second.present) return TextChar{glyphs_['?'], length};
   return TextChar{found->second, length};
 }

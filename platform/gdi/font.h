@@ -68,7 +68,8 @@ class RealizedFont {
 
  private:
   bool load(const LOGFONT& logFont);
-  Glyph lookUp(char32_t codePoint) const;
+  // Finds the glyphs of `count` code points and their advances.
+  void lookUp(const char32_t* codePoints, Glyph* glyphs, std::size_t count) const;
 
   FontFacePtr face_;
   ScaledFontPtr scaled_;

@@ -113,6 +113,33 @@ TEST(ListModelSort, LargeListsKeepTheirOrderThroughInsertsAndRemovals) {
   EXPECT_EQ(model.item(0), nullptr);
 }
 
+// An unsorted list filled item after item, with inserts and removals among the additions: each
+// addition lands last, and every item stays at its index.
+TEST(ListModelSort, AdditionsToAnUnsortedListStayInTheirOrder) {
+  ListModel model(false);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string text = "user " + std::to_string(i);
+    ASSERT_EQ(model.add(text), static_cast<int>(expected.size()));
+    expected.push_back(text);
+    if (i % 7 == 3) {
+      const int index = (i * 31) % static_cast<int>(expected.size());
+      ASSERT_EQ(model.insert(index, "inserted"), index);
+      expected.insert(expected.begin() + index, "inserted");
+    }
+    if (i % 11 == 5) {
+      const int index = (i * 17) % static_cast<int>(expected.size());
+      ASSERT_TRUE(model.remove(index));
+      expected.erase(expected.begin() + index);
+    }
+  }
+  ASSERT_EQ(model.count(), static_cast<int>(expected.size()));
+  EXPECT_EQ(Texts(model), expected);
+  const auto last = std::find(expected.begin(), expected.end(), "user 4998");
+  ASSERT_NE(last, expected.end());
+  EXPECT_EQ(model.findPrefix(-1, "USER 4998"), static_cast<int>(last - expected.begin()));
+}
+
 TEST(ListModelSelection, FollowsInsertionsAndRemovals) {
   ListModel model = ModelOf({"a", "b", "c", "d"});
   EXPECT_EQ(model.selection(), -1);

@@ -225,6 +225,38 @@ TEST_F(ListBoxTest, RedrawOffSuspendsPaintingUntilTurnedOn) {
   EXPECT_EQ(DrawsOf(ODT_LISTBOX).size(), 3u);
 }
 
+// A list filled while it or its parent is hidden draws nothing then, and every visible item,
+// with the selection, once it is shown.
+TEST_F(ListBoxTest, ListFilledWhileHiddenPaintsWhenShown) {
+  struct Case {
+    const char* name;
+    bool hideParent;
+  };
+  for (Case c : {Case{"list hidden", false}, Case{"parent hidden", true}}) {
+    SCOPED_TRACE(c.name);
+    HWND list = MakeList(kOwnerDrawnList);
+    HWND hidden = c.hideParent ? parent_ : list;
+    ShowWindow(hidden, SW_HIDE);
+    Pump();
+    recorder_.clear();
+    Add(list, {"Ann", "Bob", "Cy", "Dee"});
+    SendMessage(list, LB_SETCURSEL, 2, 0);
+    Pump();
+    EXPECT_TRUE(DrawsOf(ODT_LISTBOX).empty());
+    ShowWindow(hidden, SW_SHOWNA);
+    Pump();
+    const auto draws = DrawsOf(ODT_LISTBOX);
+    ASSERT_EQ(draws.size(), 4u);
+    for (UINT i = 0; i < 4; ++i) {
+      EXPECT_EQ(draws[i].dis.itemID, i);
+      EXPECT_EQ(draws[i].dis.itemAction, static_cast<UINT>(ODA_DRAWENTIRE));
+      EXPECT_EQ(draws[i].dis.itemState & ODS_SELECTED, i == 2 ? ODS_SELECTED : 0u);
+    }
+    EXPECT_EQ(draws[3].text, "Dee");
+    DestroyWindow(list);
+  }
+}
+
 TEST_F(ListBoxTest, ScrollBarAppearsWhenItemsOverflowAndNarrowsTheItems) {
   HWND list = MakeList(kOwnerDrawnList, 60);   // three rows
   Add(list, {"a", "b", "c"});
