@@ -4,6 +4,8 @@
 // holds the shown message with its type in the shown form), then the message field's lines as
 // the field breaks them on the screen, each ended by CR LF, so a file keeps the line breaks the
 // reader saw.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +47,16 @@ HFILE CreateTemporaryBeside(const std::string& path, std::string* temporary) {
   return HFILE_ERROR;
 }
 
+// A file that is replaced keeps who may read and write it: the new text takes the permission
+// bits of the old file (a private file would otherwise become readable as a new file is).
+void KeepPermissionsOf(const std::string& name, const std::string& temporary) {
+  const auto oldPath = telvane::system::NativePath(name);
+  const auto newPath = telvane::system::NativePath(temporary);
+  struct stat old {};
+  if (!oldPath || !newPath || ::stat(oldPath->c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  ::chmod(newPath->c_str(), old.st_mode & 07777);
+}
+
 // A box naming the file: with the "Ok" button for a failure, without buttons for the notice.
 void ShowFileBox(HWND sheet, const char* format, const std::string& name, bool failure) {
   char text[256];
@@ -71,6 +83,7 @@ void SaveToFile(HWND sheet, const std::string& text, const std::string& name) {
     ShowFileBox(sheet, "Unable to write file\r\n%s\r\nThe old file is kept", name, true);
     return;
   }
+  KeepPermissionsOf(name, temporary);
   if (_rename(temporary.c_str(), name.c_str()) != 0) {
     _unlink(temporary.c_str());
     ShowFileBox(sheet, "Unable to create file\r\n%s", name, true);

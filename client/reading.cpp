@@ -17,9 +17,6 @@ using telvane::client::SHEETMODE;
 
 namespace {
 
-// Senders that die while writing leave their temporary files; a day later nobody writes them.
-constexpr std::time_t kStaleTemporaryAge = 24 * 60 * 60;
-
 // The controls of the form and, laid over each, the text that shows a message while reading.
 constexpr int kComposeControls[] = {IDC_TO, IDC_FROM, IDC_OF, IDC_PHONE, IDC_TYPE, IDC_OPERATOR};
 constexpr int kReadingTexts[] = {IDC_TOTEXT,    IDC_FROMTEXT, IDC_OFTEXT,
@@ -125,7 +122,7 @@ void EnterReadMode(HWND sheet, BOOL move) {
   // The messages: new ones from the folder, kept ones counted in the user file.
   const std::string folder = telvane::store::UserFolderPath(telvane::client::ProgramDirectory(), ShownUser);
   if (ShownUser == HomeUser) {
-    telvane::store::RemoveStaleTemporaries(folder, std::time(nullptr), kStaleTemporaryAge);
+    telvane::store::RemoveStaleTemporaries(folder, std::time(nullptr), telvane::store::kStaleTemporaryAge);
   }
   BuildNewList(folder);
   OldCount = CountKeptMessages();

@@ -82,6 +82,11 @@ struct RewriteReport {
 Result<RewriteReport> RewriteAfterReading(std::string_view programDir, std::uint16_t userId,
                                           const std::vector<ShownMessage>& shown);
 
+// How old a temporary file must be before it counts as left behind: its writer has stopped (a
+// writer is done in seconds; the clocks of a writer's machine and of the file server may differ
+// by minutes). Readers remove their senders' leftovers after it; the office check reports them.
+inline constexpr std::time_t kStaleTemporaryAge = 24 * 60 * 60;
+
 // Removes the temporary files (IsTemporaryName: ".msg-*.tmp" of senders, and the like) that
 // writers which died while writing left in a user folder, when they were last changed more than
 // `maxAge` seconds before `now`. Returns how many were removed. Links and anything but regular

@@ -481,12 +481,32 @@ void Cut(HWND hwnd, EditState& s) {
   DeleteSelection(hwnd, s);
 }
 
+// The clipboard's text without the characters a user may not put into a field: those 1252
+// lacks, held in their wide form, are refused as they are when typed. Sets `refused` when any
+// was left out.
+std::string PastableText(std::string_view text, bool& refused) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    if (const std::size_t wide = telvane::system::WideCharAt(text, i, cp)) {
+      refused = true;
+      i += wide;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 void Paste(HWND hwnd, EditState& s) {
   if (IsReadOnly(hwnd)) {
     MessageBeep(0);
     return;
   }
-  const std::string text = ClipboardText(hwnd);
+  bool refused = false;
+  const std::string text = PastableText(ClipboardText(hwnd), refused);
+  if (refused) MessageBeep(0);
   if (!text.empty()) ReplaceSelection(hwnd, s, text);
 }
 

@@ -161,12 +161,15 @@ TEST_F(OutputTest, SoftLineBreaksBecomeLineEnds) {
 TEST_F(OutputTest, SavingReplacesAnExistingFileWhole) {
   const std::string file = out_ + "/existing.txt";
   std::ofstream(file) << std::string(3000, 'x');
+  // A private file stays private: the new text takes the old file's permissions.
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   GivenProfile("SaveMessagesWithHeadings", "0");
   ShowMessage("Short.");
   SaveAs(file);
   PassNotice("Message has been saved to file " + file);
   Then([this, file] {
     EXPECT_EQ(ReadWhole(file), std::string(kPlain) + "Short.\r\n");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     // Nothing is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 1);
   });

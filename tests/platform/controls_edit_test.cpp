@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/system/charset.h"
 #include "tests/platform/controls_fixture.h"
 
 namespace telvane::controls::testing {
@@ -316,6 +317,30 @@ TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboard) {
   EXPECT_EQ(TextOf(to), "LeeAnn ");
   SendMessage(to, WM_CHAR, 26, 0);   // Ctrl+Z takes the paste back
   EXPECT_EQ(TextOf(to), "Lee");
+}
+
+// Text from another program may hold characters 1252 lacks (in their wide form): a paste
+// leaves them out with the bell, as typing them is refused, and takes the rest.
+TEST_F(EditTest, PasteRefusesCharactersTheFieldCannotHold) {
+  HWND from = SingleLine(200);
+  HWND to = SingleLine(200);
+  std::string clip;
+  telvane::system::AppendWideChar(clip, U'\u0141');   // L with stroke
+  clip += "ukasz Zo\xEB ";
+  telvane::system::AppendWideChar(clip, U'\U0001F600');   // beyond U+FFFF: a surrogate pair
+  SetWindowText(from, clip.c_str());
+  SendMessage(from, EM_SETSEL, 0, MAKELONG(0, static_cast<WORD>(clip.size())));
+  SendMessage(from, WM_COPY, 0, 0);
+  SendMessage(to, WM_PASTE, 0, 0);
+  EXPECT_EQ(TextOf(to), "ukasz Zo\xEB ");
+  EXPECT_EQ(display_->beeps().size(), 1u);
+
+  SetWindowText(from, "Zo\xEB");
+  SendMessage(from, EM_SETSEL, 0, MAKELONG(0, 3));
+  SendMessage(from, WM_COPY, 0, 0);
+  SendMessage(to, WM_PASTE, 0, 0);
+  EXPECT_EQ(TextOf(to), "ukasz Zo\xEB Zo\xEB");
+  EXPECT_EQ(display_->beeps().size(), 1u) << "1252 text pastes without the bell";
 }
 
 TEST_F(EditTest, PasswordIsNeverCopied) {

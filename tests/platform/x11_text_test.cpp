@@ -77,7 +77,10 @@ TEST(X11Clipboard, OfferedTextHasUnixLines) {
 TEST(X11Clipboard, ReceivedTextHasDosLinesIn1252) {
   EXPECT_EQ(Cp1252FromClipboardUtf8("Caf\xC3\xA9\nline 2\n"), "Caf\xE9\r\nline 2\r\n");
   EXPECT_EQ(Cp1252FromClipboardUtf8("a\r\nb\rc"), "a\r\nb\r\nc");
-  EXPECT_EQ(Cp1252FromClipboardUtf8("\xE2\x82\xAC \xD0\x96"), "\x80 ?");
+  // Characters 1252 lacks come in their wide form, for the field to refuse; a byte that is no
+  // UTF-8 is the 1252 character it is.
+  EXPECT_EQ(Cp1252FromClipboardUtf8("\xE2\x82\xAC \xD0\x96"), "\x80 \x81" "0416");
+  EXPECT_EQ(Cp1252FromClipboardUtf8("x\xE9y"), "x\xE9y");
   EXPECT_EQ(Cp1252FromClipboardLatin1("x\xE9\x85\ny"), "x\xE9?\r\ny");
   std::string withNul("ab\0cd", 5);
   EXPECT_EQ(Cp1252FromClipboardUtf8(withNul), "ab");

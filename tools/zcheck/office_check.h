@@ -31,14 +31,13 @@
 #include <string_view>
 #include <vector>
 
+#include "store/reading.h"
 #include "store/result.h"
 
 namespace telvane::check {
 
-// A temporary file unchanged for longer than this is left behind: its writer has stopped (a
-// writer is done in seconds; the clocks of a writer's machine and of the file server may differ
-// by minutes). It is the age after which a reading client removes its senders' leftovers too.
-inline constexpr std::time_t kStaleTemporaryAge = 24 * 60 * 60;
+// A temporary file unchanged for longer than this is left behind (the store's rule).
+using store::kStaleTemporaryAge;
 
 enum class Problem {
   Unreadable,         // a folder or list file that cannot be opened or listed

@@ -172,7 +172,7 @@ std::string ClipboardLatin1(std::string_view cp1252) {
   return out;
 }
 
-std::string Cp1252FromClipboardUtf8(std::string_view utf8) { return system::Utf8ToCp1252(DosLines(utf8)); }
+std::string Cp1252FromClipboardUtf8(std::string_view utf8) { return system::LosslessCp1252(DosLines(utf8)); }
 
 std::string Cp1252FromClipboardLatin1(std::string_view latin1) {
   std::string out;

@@ -30,7 +30,9 @@ std::string TitleLatin1(std::string_view cp1252);
 // Clipboard text offered to other X programs: lines end in "\n".
 std::string ClipboardUtf8(std::string_view cp1252);
 std::string ClipboardLatin1(std::string_view cp1252);   // '?' for what Latin-1 lacks
-// Clipboard text received from another X program, for the layer: 1252 with "\r\n" lines.
+// Clipboard text received from another X program, for the layer: 1252 with "\r\n" lines. A
+// character 1252 lacks comes in its wide form, so that the control it is pasted into can refuse
+// it with the bell rather than take a look-alike.
 std::string Cp1252FromClipboardUtf8(std::string_view utf8);
 std::string Cp1252FromClipboardLatin1(std::string_view latin1);
 
