@@ -224,14 +224,14 @@ int main(int argc, char** argv) {
   wc.hbrBackground = gSwatches ? CreateSolidBrush(RGB(255, 0, 0)) : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = "DemoFrame";
   RegisterClass(&wc);
-  WNDCLASS swatch{};
-  swatch.lpfnWndProc = SwatchProc;
-  swatch.hInstance = gInstance;
-  swatch.lpszClassName = "Swatch";
-  RegisterClass(&swatch);
   HWND frame = CreateWindow("DemoFrame", "Telvane - Ann Lee", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                             gX, gY, 300, 100, nullptr, nullptr, gInstance, nullptr);
   if (gSwatches) {
+    WNDCLASS swatch{};
+    swatch.lpfnWndProc = SwatchProc;
+    swatch.hInstance = gInstance;
+    swatch.lpszClassName = "Swatch";
+    RegisterClass(&swatch);
     gSwatch = CreateWindow("Swatch", "", WS_CHILD | WS_VISIBLE, 20, 20, 30, 20, frame, nullptr, gInstance, nullptr);
   }
   ShowWindow(frame, SW_SHOWNORMAL);

@@ -2,10 +2,11 @@
 // draws the caption bar and the border itself); pop-up menus and dropped lists are
 // override-redirect windows that no window manager touches. present() copies the core's backing
 // surface to the window, straight from the surface's memory when the screen's pixels have the
-// same layout, so that no second copy of the window's pixels is kept; an Expose is answered from the last presented surface without asking
-// the core. Input, focus, iconic state and close requests become calls on the EventSink. The
-// clipboard is the CLIPBOARD selection, handed to a clipboard manager when the display closes; a
-// system-modal window grabs the keyboard and the pointer.
+// same layout, so that no second copy of the window's pixels is kept; an Expose is answered from
+// the last presented surface without asking the core. Input, focus, iconic state and close
+// requests become calls on the EventSink. The clipboard is the CLIPBOARD selection, handed to a
+// clipboard manager when the display closes; a system-modal window grabs the keyboard and the
+// pointer.
 // SIGTERM, SIGHUP and the loss of the X connection end the session through the sink.
 //
 // The loop polls one descriptor: an epoll set of the X connection and a wake pipe, which the
