@@ -69,18 +69,19 @@ FaceMapping MapFace(const LOGFONT& lf) {
   return kSans;
 }
 
-// The configuration faces are matched in. The layer's faces come from one pinned package in the
-// system's font directories, and the system's whole configuration costs more than the rest of a
-// program's start-up together (dozens of rule files parsed), while its rules only rename families
-// and choose rendering options, both of which the layer fixes itself. So a face is looked for
-// first among the fonts of the system's font directories alone, read from their caches, and
-// through the system's own configuration only when that does not hold the family.
-FcConfig* DirectoriesOnlyConfig() {
+// The configuration faces are matched in. The layer's faces come from one pinned package, and the
+// system's whole configuration costs more than the rest of a program's start-up together (dozens
+// of rule files parsed, the caches of every font directory mapped), while its rules only rename
+// families and choose rendering options, both of which the layer fixes itself. So a face is
+// looked for first among the package's own OpenType files alone, read from the system's cache of
+// that directory, and through the system's configuration only when that does not hold the family
+// (the package missing, or installed elsewhere). The package's Type 1 copies of the same families
+// live in other directories and are never chosen.
+FcConfig* PackageOnlyConfig() {
   static FcConfig* config = [] {
     static constexpr char kDirectories[] =
         "<fontconfig>"
-        "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
-        "<dir prefix=\"xdg\">fonts</dir><dir>~/.fonts</dir>"
+        "<dir>/usr/share/fonts/opentype/urw-base35</dir>"
         "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
         "<cachedir>~/.fontconfig</cachedir>"
         "</fontconfig>";
@@ -133,7 +134,7 @@ FontFacePtr OpenFace(const char* family, int weight, bool italic) {
     return FontFacePtr(cairo_font_face_reference(found->second.get()));
   }
   FcPattern* match = nullptr;
-  if (FcConfig* directories = DirectoriesOnlyConfig()) match = MatchIn(directories, family, weight, italic, true);
+  if (FcConfig* package = PackageOnlyConfig()) match = MatchIn(package, family, weight, italic, true);
   if (match == nullptr) match = MatchIn(nullptr, family, weight, italic, false);
   if (match == nullptr) return nullptr;
   FcChar8* file = nullptr;

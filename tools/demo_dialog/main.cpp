@@ -3,11 +3,13 @@
 // edit field, a check box and a button; every event the program sees is printed on stdout, one
 // line each, so that a script can follow it.
 //
-//   demo_dialog [--at X Y] [--copy] [--sysmodal] [--save FILE]
+//   demo_dialog [--at X Y] [--copy] [--sysmodal] [--save FILE] [--swatches]
 //     --at X Y     places the frame at X, Y on the screen (10, 10 by default)
 //     --copy       the button copies the edit field's text to the clipboard
 //     --sysmodal   the button opens a system-modal box instead (Return or its OK closes it)
 //     --save FILE  when the session ends, the edit field's text is written to FILE
+//     --swatches   the frame's client area is pure red, with a child window of pure blue that
+//                  turns yellow when clicked (it alone is painted again)
 //
 // The frame's caption follows its state: "Telvane - Ann Lee" restored, "ZELK - Ann Lee -
 // 3 Messages" minimized.
@@ -45,6 +47,8 @@ END
 
 bool gCopy = false;
 bool gSysModal = false;
+bool gSwatches = false;
+HWND gSwatch = nullptr;
 const char* gSaveFile = nullptr;
 int gX = 10;
 int gY = 10;
@@ -141,6 +145,29 @@ LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+LRESULT SwatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  static bool clicked = false;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      clicked = true;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT r;
+      GetClientRect(hwnd, &r);
+      HBRUSH brush = CreateSolidBrush(clicked ? RGB(255, 255, 0) : RGB(0, 0, 255));
+      FillRect(dc, &r, brush);
+      DeleteObject(brush);
+      EndPaint(hwnd, &ps);
+      if (clicked) std::printf("swatch painted yellow\n");
+      return 0;
+    }
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
 // Where a script should click: the centres of the controls, a point of the frame's client area
 // and its minimize button (found by asking the frame what lies along its caption bar).
 void PrintLayout(HWND frame) {
@@ -154,6 +181,11 @@ void PrintLayout(HWND frame) {
   POINT p{r.right / 2, r.bottom / 2};
   ClientToScreen(frame, &p);
   std::printf("frame client %d %d\n", static_cast<int>(p.x), static_cast<int>(p.y));
+  if (gSwatch) {
+    GetWindowRect(gSwatch, &r);
+    std::printf("swatch %d %d %d %d\n", static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+                static_cast<int>(r.bottom));
+  }
   GetWindowRect(frame, &r);
   for (int y = r.top; y < r.top + 30; ++y) {
     for (int x = r.right - 1; x > r.left; --x) {
@@ -173,12 +205,13 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--copy") == 0) gCopy = true;
     else if (std::strcmp(argv[i], "--sysmodal") == 0) gSysModal = true;
     else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) gSaveFile = argv[++i];
+    else if (std::strcmp(argv[i], "--swatches") == 0) gSwatches = true;
     else if (std::strcmp(argv[i], "--at") == 0 && i + 2 < argc) {
       gX = std::atoi(argv[++i]);
       gY = std::atoi(argv[++i]);
     }
     else {
-      std::fprintf(stderr, "usage: demo_dialog [--at X Y] [--copy] [--sysmodal] [--save FILE]\n");
+      std::fprintf(stderr, "usage: demo_dialog [--at X Y] [--copy] [--sysmodal] [--save FILE] [--swatches]\n");
       return 2;
     }
   }
@@ -188,11 +221,19 @@ int main(int argc, char** argv) {
   WNDCLASS wc{};
   wc.lpfnWndProc = FrameProc;
   wc.hInstance = gInstance;
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.hbrBackground = gSwatches ? CreateSolidBrush(RGB(255, 0, 0)) : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = "DemoFrame";
   RegisterClass(&wc);
   HWND frame = CreateWindow("DemoFrame", "Telvane - Ann Lee", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                             gX, gY, 300, 100, nullptr, nullptr, gInstance, nullptr);
+  if (gSwatches) {
+    WNDCLASS swatch{};
+    swatch.lpfnWndProc = SwatchProc;
+    swatch.hInstance = gInstance;
+    swatch.lpszClassName = "Swatch";
+    RegisterClass(&swatch);
+    gSwatch = CreateWindow("Swatch", "", WS_CHILD | WS_VISIBLE, 20, 20, 30, 20, frame, nullptr, gInstance, nullptr);
+  }
   ShowWindow(frame, SW_SHOWNORMAL);
   gDialog = CreateDialog(gInstance, "DemoBox", frame, DemoProc);
   RECT r;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -108,6 +109,12 @@ X11Display::X11Display(::Display* dpy) : dpy_(dpy) {
   root_ = RootWindow(dpy_, screen_);
   const SIZE device{DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)};
   scale_ = ScaleFromEnvironment(ScaleForScreen(StatedDpi(dpy_), device), device);
+  // Windows of a 24-bit true-colour visual with red, green and blue in bytes 2, 1 and 0 of a
+  // 32-bit pixel take the 32-bit pixels of an image surface as they are held (the top byte is
+  // padding to the server). A deeper visual would read that byte as alpha.
+  const Visual* visual = DefaultVisual(dpy_, screen_);
+  samePixels_ = visual->c_class == TrueColor && DefaultDepth(dpy_, screen_) == 24 && visual->red_mask == 0xff0000 &&
+                visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
   XSetErrorHandler(IgnoreProtocolError);
   XSetIOErrorHandler(NoteIoError);
   XSetIOErrorExitHandler(dpy_, ContinueAfterIoError, this);
@@ -157,8 +164,8 @@ X11Display::~X11Display() {
   if (!lost_ && !ended_) {
     handClipboardToManager();
     // After a lost connection, or at the end of the session (when the server may be going away
-    // too, and a flush to it could wait for ever), the cairo-xlib surfaces and the display are
-    // left to the exit.
+    // too, and a flush to it could wait for ever), the cairo-xlib surfaces (if any were made)
+    // and the display are left to the exit.
     for (Native& n : windows_) {
       if (n.target) cairo_surface_destroy(n.target);
       if (n.shown) cairo_surface_destroy(n.shown);
@@ -232,9 +239,6 @@ void X11Display::createWindow(NativeId id, RECT rect, DWORD style, DWORD exStyle
   const RECT d = device(rect);
   n.xid = XCreateWindow(dpy_, root_, d.left, d.top, Width(d), Height(d), 0, CopyFromParent, InputOutput,
                         CopyFromParent, CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWEventMask, &a);
-  n.target = cairo_xlib_surface_create(dpy_, n.xid, DefaultVisual(dpy_, screen_), Width(d), Height(d));
-  // The presented surfaces carry the same device scale: copying between them is pixel for pixel.
-  cairo_surface_set_device_scale(n.target, scale_, scale_);
 
   // The core draws the caption bar and the border: ask the window manager for none of its own.
   long motif[5] = {kMotifHintsDecorations, 0, 0, 0, 0};
@@ -310,7 +314,7 @@ void X11Display::destroyWindow(NativeId id) {
   if (grab_ == id) grabInput(0);
   if (focusPending_ == id) focusPending_ = 0;
   if (!lost_) {
-    cairo_surface_destroy(it->target);
+    if (it->target) cairo_surface_destroy(it->target);
     XDestroyWindow(dpy_, it->xid);
   }
   if (it->shown) cairo_surface_destroy(it->shown);
@@ -399,7 +403,7 @@ void X11Display::moveWindow(NativeId id, RECT rect) {
   const RECT d = device(rect);
   if (resized) {
     setSizeHints(*n);
-    cairo_xlib_surface_set_size(n->target, Width(d), Height(d));
+    if (n->target) cairo_xlib_surface_set_size(n->target, Width(d), Height(d));
   }
   // Where the server says the window is, before this request, is stale from now on.
   n->moveSerial = NextRequest(dpy_);
@@ -547,6 +551,64 @@ void X11Display::shapeTo(Native& n, cairo_surface_t* surface) {
 void X11Display::copyToWindow(Native& n, RECT r) {
   if (!n.mapped || !n.shown) return;
   cairo_surface_flush(n.shown);
+  if (!putPixels(n, r)) paintThroughCairo(n, r);
+}
+
+// Sends the rectangle's pixels from the surface's own memory, when they need no conversion but
+// the byte order (Xlib swaps the bytes for a server of the other order, and splits a large
+// rectangle into requests of the size the server takes). False when the surface is not an
+// image surface of 32-bit pixels at the display's scale.
+bool X11Display::putPixels(const Native& n, RECT r) {
+  cairo_surface_t* surface = n.shown;
+  if (!samePixels_ || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
+  double scaleX = 0, scaleY = 0, offsetX = 0, offsetY = 0;
+  cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+  cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+  if (scaleX != scale_ || scaleY != scale_ || offsetX != 0 || offsetY != 0) return false;
+  auto* data = reinterpret_cast<char*>(cairo_image_surface_get_data(surface));
+  if (!data) return false;
+
+  XImage image{};
+  image.width = cairo_image_surface_get_width(surface);
+  image.height = cairo_image_surface_get_height(surface);
+  image.format = ZPixmap;
+  image.data = data;
+  image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = image.byte_order;
+  image.bitmap_pad = 32;
+  image.depth = 24;
+  image.bytes_per_line = cairo_image_surface_get_stride(surface);
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xff0000;
+  image.green_mask = 0xff00;
+  image.blue_mask = 0xff;
+  if (!XInitImage(&image)) return false;
+
+  // The rectangle in device pixels, within both the surface and the window.
+  const RECT window = device(n.rect);
+  RECT d = device(r);
+  d.left = std::max(d.left, 0);
+  d.top = std::max(d.top, 0);
+  d.right = std::min({d.right, image.width, Width(window)});
+  d.bottom = std::min({d.bottom, image.height, Height(window)});
+  if (d.right > d.left && d.bottom > d.top) {
+    XPutImage(dpy_, n.xid, DefaultGC(dpy_, screen_), &image, d.left, d.top, d.left, d.top,
+              static_cast<unsigned>(d.right - d.left), static_cast<unsigned>(d.bottom - d.top));
+  }
+  return true;
+}
+
+// Any other surface or visual: cairo converts the pixels, through an image of its own.
+void X11Display::paintThroughCairo(Native& n, RECT r) {
+  if (!n.target) {
+    const RECT d = device(n.rect);
+    n.target = cairo_xlib_surface_create(dpy_, n.xid, DefaultVisual(dpy_, screen_), Width(d), Height(d));
+    // The presented surfaces carry the same device scale: copying between them is pixel for pixel.
+    cairo_surface_set_device_scale(n.target, scale_, scale_);
+  }
   cairo_t* cr = cairo_create(n.target);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, n.shown, 0, 0);

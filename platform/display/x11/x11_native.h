@@ -1,10 +1,12 @@
 // The X11 display driver. Each top-level window of the core is one undecorated X window (the core
 // draws the caption bar and the border itself); pop-up menus and dropped lists are
 // override-redirect windows that no window manager touches. present() copies the core's backing
-// surface to the window; an Expose is answered from the last presented surface without asking
-// the core. Input, focus, iconic state and close requests become calls on the EventSink. The
-// clipboard is the CLIPBOARD selection, handed to a clipboard manager when the display closes; a
-// system-modal window grabs the keyboard and the pointer.
+// surface to the window, straight from the surface's memory when the screen's pixels have the
+// same layout, so that no second copy of the window's pixels is kept; an Expose is answered from
+// the last presented surface without asking the core. Input, focus, iconic state and close
+// requests become calls on the EventSink. The clipboard is the CLIPBOARD selection, handed to a
+// clipboard manager when the display closes; a system-modal window grabs the keyboard and the
+// pointer.
 // SIGTERM, SIGHUP and the loss of the X connection end the session through the sink.
 //
 // The loop polls one descriptor: an epoll set of the X connection and a wake pipe, which the
@@ -76,7 +78,7 @@ class X11Display final : public Display {
     bool iconic = false;
     bool mapping = false;    // a map request of ours waits for its MapNotify
     bool shaped = false;     // cut to the opaque pixels of what it shows (a desktop icon)
-    cairo_surface_t* target = nullptr;   // cairo-xlib surface on the window
+    cairo_surface_t* target = nullptr;   // cairo-xlib surface on the window, made when first needed
     cairo_surface_t* shown = nullptr;    // the last presented backing surface (referenced)
   };
 
@@ -96,6 +98,8 @@ class X11Display final : public Display {
   RECT device(RECT r) const;
   bool managerSupports(Atom hint);
   void copyToWindow(Native& n, RECT r);
+  bool putPixels(const Native& n, RECT r);
+  void paintThroughCairo(Native& n, RECT r);
   void focus(Native& n);
   void map(Native& n);
   void shapeTo(Native& n, cairo_surface_t* surface);
@@ -123,6 +127,7 @@ class X11Display final : public Display {
   ::Display* dpy_;
   int screen_ = 0;
   int scale_ = 1;   // device pixels per pixel of the layer
+  bool samePixels_ = false;   // the windows' pixels are laid out as an image surface's
   ::Window root_ = 0;
   ::Window helper_ = 0;   // unmapped: the clipboard's owner and reader, the client leader
   Atom atoms_[kAtomCount]{};
