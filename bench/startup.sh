@@ -91,6 +91,6 @@ for name in "${NAMES[@]}"; do
     'BEGIN { printf "%-10s %12.1f %12.2f %12.2f %10.1f\n", n, ms, ms / x, ms / z, kb / 1024 }'
 done
 awk -v d="${MS[zelk]}" -v x="${MS[xmessage]}" -v k="${KB[zelk]}" 'BEGIN {
-  printf "zelk: %.2f x xmessage to the first complete paint (aim <= 0.8), %.1f MiB resident (aim < 10 MiB)\n",
-    d / x, k / 1024 }'
+  printf "zelk: %.2f x xmessage to the first complete paint (aim <= 0.8), %.2f MB resident (aim < 10 MB)\n",
+    d / x, k * 1024 / 1e6 }'
 echo "load average after the rounds: $(cut -d' ' -f1-3 /proc/loadavg)"
