@@ -104,14 +104,12 @@ TELVANE_OFFICE=$OFFICE start_program zelk zelk /m Ann Lee
 ZELK_PID=$PROGRAM_PID
 frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "the packaged client shows no frame 'Telvane - Ann Lee'"
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
-keys() { xdotool key --delay 30 "$@"; }
+focus "$frame" "the packaged client's frame"
 window_count() { windows_of "$ZELK_PID" | wc -l; }
 box_closed() { [ "$(window_count)" -le 1 ]; }
 menu_open() { [ "$(window_count)" -gt 1 ]; }
 messages() { find "$OFFICE/USER0002" -maxdepth 1 -name '*.MSG'; }
 has_message() { [ -n "$(messages)" ]; }
-titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 
 keys b Return
 xdotool type --delay 20 "Jane Roe"
@@ -129,7 +127,7 @@ keys Down Return
 wait_for titled "ZELK Help - Contents" || fail "the packaged client shows no help"
 keep_screenshot help
 keys Escape
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
+focus "$frame" "the packaged client's frame"
 keys alt+x
 expect_exit "$ZELK_PID" 0 "the packaged client"
 written=$(find "$ROOT" -newer "$deb" \( -name '*.DAT' -o -name 'USER*' -o -name '*.MSG' \))
@@ -166,7 +164,7 @@ else
   keep_screenshot no-office
   grep -q "^zsetup: No office is set" "$WORK/zsetup.out" ||
     fail "zsetup said: $(cat "$WORK/zsetup.out")"
-  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  focus "$box" "the box of zsetup without an office"
   keys Return
   expect_exit "$SETUP_PID" 1 "zsetup without an office"
   [ -z "$(ls -A "$ROOT/usr/bin" | grep -v -x -e zelk -e zsetup -e zmonitor -e zcheck)" ] ||

@@ -23,7 +23,6 @@ dialog_open() { [ "$(visible_windows)" -gt 1 ]; }
 dialog_closed() { [ "$(visible_windows)" -le 1 ]; }
 
 # Presses keys on the frame, which has the focus.
-keys() { xdotool key --delay 30 "$@"; }
 
 # add TEXT: Alt+A opens the edit dialog of the list shown; the text is typed and Enter confirms.
 add() {

@@ -15,7 +15,7 @@ geometry() {
 }
 # pixel X Y: the colour of a screen pixel as "srgb(R,G,B)".
 pixel() { xwd -root -silent | convert xwd:- -format "%[pixel:p{$1,$2}]" info:; }
-titled() { [ "$(property "$frame" _NET_WM_NAME)" = "\"$1\"" ]; }
+frame_titled() { [ "$(property "$frame" _NET_WM_NAME)" = "\"$1\"" ]; }
 where_it_was() { [ "$(geometry "$frame")" = "$fx $fy $fw $fh IsViewable" ]; }
 at_bottom_left() {
   read -r x y w h m <<<"$(geometry "$frame")"
@@ -25,7 +25,7 @@ at_bottom_left() {
 read -r fx fy fw fh _ <<<"$(geometry "$frame")"
 read -r mx my <<<"$(field demo "minimize button")"
 click_at "$mx" "$my"
-wait_for titled "ZELK - Ann Lee - 3 Messages" || fail "minimized title: $(property "$frame" _NET_WM_NAME)"
+wait_for frame_titled "ZELK - Ann Lee - 3 Messages" || fail "minimized title: $(property "$frame" _NET_WM_NAME)"
 expect_property "$frame" _NET_WM_ICON_NAME '"ZELK - Ann Lee - 3 Messages"'
 expect_property "$frame" WM_ICON_NAME '"ZELK - Ann Lee - 3 Messages"'
 
@@ -40,7 +40,7 @@ keep_screenshot icon
 
 # A double click on the icon restores the frame where it was, with its own caption.
 xdotool mousemove --sync $((ix + iw / 2)) $((iy + 19)) click --repeat 2 --delay 80 1
-wait_for titled "Telvane - Ann Lee" || fail "restored title: $(property "$frame" _NET_WM_NAME)"
+wait_for frame_titled "Telvane - Ann Lee" || fail "restored title: $(property "$frame" _NET_WM_NAME)"
 wait_for where_it_was || fail "restored at $(geometry "$frame")"
 keep_screenshot restored
 
@@ -49,7 +49,7 @@ click_at "$mx" "$my"
 wait_for at_bottom_left || fail "no icon after the second minimize"
 xdotool windowunmap --sync "$frame"
 xdotool windowmap --sync "$frame"
-wait_for titled "Telvane - Ann Lee" || fail "a map from outside did not restore: $(property "$frame" _NET_WM_NAME)"
+wait_for frame_titled "Telvane - Ann Lee" || fail "a map from outside did not restore: $(property "$frame" _NET_WM_NAME)"
 wait_for where_it_was || fail "mapped at $(geometry "$frame")"
 
 # Icons of two programs take two slots side by side.

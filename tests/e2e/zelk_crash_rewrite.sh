@@ -17,10 +17,8 @@ install_office
 cp -a "$PHONE/USER0001" "$WORK/pristine"
 start_xvfb
 
-keys() { xdotool key --delay 30 "$@"; }
 windows() { windows_of "$1" | wc -l; }
 shows_more_than_frame() { [ "$(windows "$1")" -gt 1 ]; }
-titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 no_dialog() { ! titled "Select A User"; }
 
 # Every message of the folder, kept or new, by its From text, one a line; and the check that

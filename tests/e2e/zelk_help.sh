@@ -16,10 +16,8 @@ frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "the client's frame 'Telvane - Ann Lee' is not shown"
 focus "$frame" "the client's frame"
 
-keys() { xdotool key --delay 30 "$@"; }
 window_count() { windows_of "$ZELK_PID" | wc -l; }
 menu_open() { [ "$(window_count)" -gt 1 ]; }
-titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 help_gone() { ! xdotool search --onlyvisible --name '^ZELK Help - ' >/dev/null 2>&1; }
 message_count() { find "$PHONE" -name '*.MSG' | grep -c . || true; }
 

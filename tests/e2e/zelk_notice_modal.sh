@@ -11,7 +11,6 @@ install_office
 start_xvfb
 printf '[Telvane]\nNewMessageDelayTime=1\nNotifySystemModal=1\n' >"$TELVANE_WINDIR/ZELK.INI"
 
-keys() { xdotool key --delay 30 "$@"; }
 windows() { windows_of "$1" | wc -l; }
 shows() { [ "$(windows "$1")" -eq "$2" ]; }
 

@@ -24,10 +24,8 @@ frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "the client's frame 'Telvane - Ann Lee' is not shown"
 focus "$frame" "the client's frame"
 
-keys() { xdotool key --delay 30 "$@"; }
 window_count() { windows_of "$ZELK_PID" | wc -l; }
 windows_are() { [ "$(window_count)" -eq "$1" ]; }
-titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 setting() { sed -n "s/^$1=//p" "$TELVANE_WINDIR/ZELK.INI"; }
 
 # A window of the client as large as the options dialog (230 x 172 dialog units), not the menu's.

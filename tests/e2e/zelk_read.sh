@@ -12,7 +12,6 @@ start_xvfb
 # Checks every two seconds, on this machine.
 printf '[Telvane]\nNewMessageDelayTime=2\n' >"$TELVANE_WINDIR/ZELK.INI"
 
-keys() { xdotool key --delay 30 "$@"; }
 messages_in() { find "$PHONE/$1" -maxdepth 1 -name '*.MSG'; }
 message_count() { messages_in "$1" | grep -c . || true; }
 has_messages() { [ "$(message_count "$1")" -ge "$2" ]; }
@@ -20,7 +19,6 @@ windows() { windows_of "$1" | wc -l; }
 shows_more_than_frame() { [ "$(windows "$1")" -gt 1 ]; }
 shows_only_frame() { [ "$(windows "$1")" -le 1 ]; }
 shows() { [ "$(windows "$1")" -eq "$2" ]; }
-titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 no_dialog() { ! titled "Select A User"; }
 # The window of a process that is not its frame (its box or dialog).
 box_of() { windows_of "$1" | grep -vx "$2" | head -n1; }

@@ -20,7 +20,6 @@ frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "the client's frame 'Telvane - Ann Lee' is not shown"
 focus "$frame" "the client's frame"
 
-keys() { xdotool key --delay 30 "$@"; }
 window_count() { windows_of "$ZELK_PID" | wc -l; }
 box_open() { [ "$(window_count)" -gt 1 ]; }
 box_closed() { [ "$(window_count)" -le 1 ]; }

@@ -20,7 +20,6 @@ SETUP_PID=$PROGRAM_PID
 setup=$(window "Telvane - Setup") || true
 [ -n "$setup" ] || fail "the setup window is not shown"
 
-keys() { xdotool key --delay 30 "$@"; }
 window_count() { windows_of "$1" | wc -l; }
 dialog_open() { [ "$(window_count "$1")" -gt 1 ]; }
 dialog_closed() { [ "$(window_count "$1")" -le 1 ]; }

@@ -32,7 +32,6 @@ frame=$(window "Telvane - Zoë Müller") || true
   fail "the title is $(property "$frame" _NET_WM_NAME)"
 focus "$frame" "the client's frame"
 
-keys() { xdotool key --delay 30 "$@"; }
 typed() {
   keys_for "$1"
   xdotool type --delay 30 "$1"

@@ -48,7 +48,6 @@ ZELK_PID=$PROGRAM_PID
 frame=$(window "Telvane - Ann Lee") || true
 [ -n "$frame" ] || fail "the client's frame is not shown"
 focus "$frame" "the client's frame"
-keys() { xdotool key --delay 30 "$@"; }
 keys b Return
 typed "Jane Roe"
 keys Return

@@ -1,11 +1,9 @@
 # Shared by the end-to-end scripts that need a message shown in a client: Bob's client sends Ann
 # a message, and Ann's client reads it. Needs lib/x11.bash, install_office and start_xvfb first.
 
-keys() { xdotool key --delay 30 "$@"; }
 windows() { windows_of "$1" | wc -l; }
 shows_more_than_frame() { [ "$(windows "$1")" -gt 1 ]; }
 shows_only_frame() { [ "$(windows "$1")" -le 1 ]; }
-titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 box_of() { windows_of "$1" | grep -vx "$2" | head -n1; }
 anns_messages() { find "$PHONE/USER0001" -maxdepth 1 -name '*.MSG' | grep -c . || true; }
 ann_has_a_message() { [ "$(anns_messages)" -ge 1 ]; }

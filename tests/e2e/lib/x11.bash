@@ -127,6 +127,12 @@ field() { LC_ALL=C grep -a "^$2 " "$WORK/$1.out" | head -n1 | cut -d' ' -f$(($(w
 # window NAME: the id of the visible window with that exact title (waits for it).
 window() { timeout "$WAIT_SECONDS" xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
 
+# titled TITLE: whether a visible window has that exact title.
+titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+
+# keys KEY...: presses the keys in turn, in the window that has the focus.
+keys() { xdotool key --delay 30 "$@"; }
+
 # The window that has the X keyboard focus, as the server reports it.
 focused_window() { xdotool getwindowfocus -f 2>/dev/null || echo none; }
 has_focus() { [ "$(focused_window)" = "$1" ]; }
