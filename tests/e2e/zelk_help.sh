@@ -10,11 +10,7 @@ source "$(dirname "$0")/lib/x11.bash"
 install_office
 start_xvfb
 
-start_program zelk zelk "/m Ann Lee"
-ZELK_PID=$PROGRAM_PID
-frame=$(window "Telvane - Ann Lee") || true
-[ -n "$frame" ] || fail "the client's frame 'Telvane - Ann Lee' is not shown"
-focus "$frame" "the client's frame"
+start_ann
 
 window_count() { windows_of "$ZELK_PID" | wc -l; }
 menu_open() { [ "$(window_count)" -gt 1 ]; }

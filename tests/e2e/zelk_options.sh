@@ -18,11 +18,7 @@ cat >"$TELVANE_WINDIR/ZELK.INI" <<'EOF'
 1=Please Call
 EOF
 
-start_program zelk zelk "/m Ann Lee"
-ZELK_PID=$PROGRAM_PID
-frame=$(window "Telvane - Ann Lee") || true
-[ -n "$frame" ] || fail "the client's frame 'Telvane - Ann Lee' is not shown"
-focus "$frame" "the client's frame"
+start_ann
 
 window_count() { windows_of "$ZELK_PID" | wc -l; }
 windows_are() { [ "$(window_count)" -eq "$1" ]; }

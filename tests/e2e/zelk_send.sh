@@ -14,11 +14,7 @@ start_program zmonitor zmonitor
 MONITOR_PID=$PROGRAM_PID
 wait_line zmonitor '^zmonitor: watching'
 
-start_program zelk zelk "/m Ann Lee"
-ZELK_PID=$PROGRAM_PID
-frame=$(window "Telvane - Ann Lee") || true
-[ -n "$frame" ] || fail "the client's frame 'Telvane - Ann Lee' is not shown"
-focus "$frame" "the client's frame"
+start_ann
 
 window_count() { windows_of "$ZELK_PID" | wc -l; }
 box_open() { [ "$(window_count)" -gt 1 ]; }

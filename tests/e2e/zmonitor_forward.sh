@@ -43,11 +43,7 @@ wait_line zmonitor '^zmonitor: watching'
 wait_line zmonitor 'forwarding the messages of 1 of 5 users'
 
 # --- a message typed and sent by the client --------------------------------------------------
-start_program zelk zelk "/m Ann Lee"
-ZELK_PID=$PROGRAM_PID
-frame=$(window "Telvane - Ann Lee") || true
-[ -n "$frame" ] || fail "the client's frame is not shown"
-focus "$frame" "the client's frame"
+start_ann
 keys b Return
 typed "Jane Roe"
 keys Return

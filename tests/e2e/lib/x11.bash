@@ -133,6 +133,16 @@ titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 # keys KEY...: presses the keys in turn, in the window that has the focus.
 keys() { xdotool key --delay 30 "$@"; }
 
+# start_ann: starts the client for Ann Lee as program "zelk", with "/m" (Exit ends it),
+# waits for its frame and gives it the keyboard. Sets ZELK_PID and frame.
+start_ann() {
+  start_program zelk zelk "/m Ann Lee"
+  ZELK_PID=$PROGRAM_PID
+  frame=$(window "Telvane - Ann Lee") || true
+  [ -n "$frame" ] || fail "the client's frame 'Telvane - Ann Lee' is not shown"
+  focus "$frame" "the client's frame"
+}
+
 # The window that has the X keyboard focus, as the server reports it.
 focused_window() { xdotool getwindowfocus -f 2>/dev/null || echo none; }
 has_focus() { [ "$(focused_window)" = "$1" ]; }
